@@ -1,0 +1,57 @@
+#include "app/context.h"
+
+#include "app/anasayfa.h"
+#include "data/datalar.h"
+
+#include <QProcess>
+#include <QWidget>
+
+namespace {
+AppContext *running = nullptr;
+}
+
+AppContext &app()
+{
+    Q_ASSERT(running);
+    return *running;
+}
+
+bool hasApp() { return running != nullptr; }
+
+AppContext::AppContext(const AppPaths &p) : paths(p)
+{
+    Q_ASSERT(!running);
+    running = this;
+    startDetached = [](const QString &program, const QStringList &arguments) {
+        return QProcess::startDetached(program, arguments);
+    };
+    try {
+        frm_anasayfa = new Tfrm_anasayfa;
+        datalar = new Tdatalar(paths.data());
+        // The long-lived windows, each in its place in the creation order.
+    } catch (...) {
+        destroyWindows();
+        running = nullptr;
+        throw;
+    }
+}
+
+AppContext::~AppContext()
+{
+    destroyWindows();
+    running = nullptr;
+}
+
+void AppContext::destroyWindows()
+{
+    // Reverse order of creation: windows before the data module they read,
+    // the main window last.
+    while (!m_windows.empty()) {
+        delete m_windows.back();
+        m_windows.pop_back();
+    }
+    delete datalar;
+    datalar = nullptr;
+    delete frm_anasayfa;
+    frm_anasayfa = nullptr;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/crosswindow.h"
+#include "app/paths.h"
+
+class QWidget;
+class Tdatalar;
+class Tfrm_anasayfa;
+class Tfrm_kayit_girisi;
+class Tfrm_siniflar;
+class Tfrm_ogretmenler;
+class Tfrm_bulunankayitlistesi;
+class Tfrm_sorgulama;
+class TRAPOR_GORUNUMLERI;
+class Tfrmsqlyardim;
+
+// The running program: its folders, the cross-window values, the data module
+// and the windows that live for the whole run, created in this fixed order:
+// main window, data module, entry window, classes, teachers, found-records
+// list, query window, report preview, SQL help. Windows reach each other
+// through app().
+class AppContext {
+public:
+    // Throws EngineError when the data folder or a table cannot be opened;
+    // nothing has been shown then.
+    explicit AppContext(const AppPaths &paths);
+    ~AppContext();
+    AppContext(const AppContext &) = delete;
+    AppContext &operator=(const AppContext &) = delete;
+
+    AppPaths paths;
+    CrossWindowValues values;
+
+    Tfrm_anasayfa *frm_anasayfa = nullptr;
+    Tdatalar *datalar = nullptr;
+    Tfrm_kayit_girisi *frm_kayit_girisi = nullptr;
+    Tfrm_siniflar *frm_siniflar = nullptr;
+    Tfrm_ogretmenler *frm_ogretmenler = nullptr;
+    Tfrm_bulunankayitlistesi *frm_bulunankayitlistesi = nullptr;
+    Tfrm_sorgulama *frm_sorgulama = nullptr;
+    TRAPOR_GORUNUMLERI *RAPOR_GORUNUMLERI = nullptr;
+    Tfrmsqlyardim *frmsqlyardim = nullptr;
+
+    // Starts an external program without waiting; tests replace it.
+    std::function<bool(const QString &program, const QStringList &arguments)> startDetached;
+
+private:
+    // Windows are deleted in reverse order of creation, before the data module.
+    template <typename W> W *own(W *window)
+    {
+        m_windows.push_back(window);
+        return window;
+    }
+    void destroyWindows();
+
+    std::vector<QWidget *> m_windows;
+};
+
+// The context of the running program.
+AppContext &app();
+bool hasApp();

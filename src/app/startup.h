@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QApplication;
+
+struct StartupOptions {
+    QString home;
+    bool demo = false;
+    bool help = false;
+};
+
+// Reads the command line (--home DIR, --demo, --help). Returns false with a
+// Turkish reason for an unknown option or a missing folder name.
+bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, QString &error);
+QString startupHelpText();
+
+// Qt's own dialogs and buttons in Turkish.
+void installTurkishTranslations(QApplication &application);
+
+// Start-up: the single-instance guard, --demo, the data module and the
+// long-lived windows in their order, then the message loop until the main
+// window closes. Returns the exit status.
+int runProgram(QApplication &application, const StartupOptions &options);

@@ -1,0 +1,182 @@
+#include "data/datalar.h"
+
+#include "data/schema.h"
+#include "data/sqlhelp.h"
+#include "dataset/database.h"
+#include "dataset/dataset.h"
+#include "dataset/engineerror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// Minors' personal and health data: readable by their owner only.
+constexpr QFile::Permissions ownerFolder =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions ownerFile = QFile::ReadOwner | QFile::WriteOwner;
+
+FieldDef &byName(FieldList &fields, const char *name)
+{
+    return fields[indexOfField(fields, QString::fromLatin1(name))];
+}
+
+FieldList only(const FieldList &all, const QStringList &names)
+{
+    FieldList out;
+    for (const QString &n : names)
+        out << all[indexOfField(all, n)];
+    return out;
+}
+
+FieldList kayitlarFields()
+{
+    FieldList fields = schema::studentFields();
+    fields.erase(fields.begin() + indexOfField(fields, QStringLiteral("YENI_1")), fields.end());
+    byName(fields, "OB_OKUL_NO").displayLabel = QStringLiteral("OKUL NO");
+    byName(fields, "OB_ADI_SOYADI").displayLabel = QStringLiteral("ADI SOYADI");
+    byName(fields, "OB_SINIFI").displayLabel = QStringLiteral("SINIFI");
+    byName(fields, "OB_CINSIYETI").displayLabel = QStringLiteral("CİNSİYETİ");
+    byName(fields, "OB_GECDI_KALDI").defaultValue = true;
+    byName(fields, "OB_GECDI_KALDI").boolTexts = QStringLiteral("Kaldı;Geçti");
+    for (const char *income : {"AN_AYLIK_GELIR", "BA_AYLIK_GELIR"}) {
+        byName(fields, income).displayFormat = QStringLiteral("###,###,### TL");
+        byName(fields, income).editFormat = QStringLiteral("###");
+    }
+    byName(fields, "OS_BOY").displayFormat = QStringLiteral("### CM");
+    byName(fields, "OS_BOY").editFormat = QStringLiteral("###");
+    byName(fields, "OS_AGIRLIK").displayFormat = QStringLiteral("### KG");
+    byName(fields, "OS_AGIRLIK").editFormat = QStringLiteral("###");
+    return fields;
+}
+
+FieldList sorgulamaFields()
+{
+    FieldList fields = only(schema::studentFields(),
+                            {"OB_SINIFI", "OB_OKUL_NO", "OB_ADI_SOYADI", "OB_CINSIYETI",
+                             "OB_GECDI_KALDI", "ONAY", "OG1_SINIF_OGRETMENI"});
+    const struct {
+        const char *label;
+        int width;
+    } look[] = {{"Sınıfı", 7},      {"Okul No", 8},  {"Adı Soyadı", 33}, {"Cinsiyeti", 8},
+                {"Geçti/Kaldı", 10}, {"", 7},        {"", 0}};
+    for (int i = 0; i < fields.size(); ++i) {
+        fields[i].displayLabel = QString::fromUtf8(look[i].label);
+        fields[i].displayWidth = look[i].width;
+    }
+    fields[4].boolTexts = QStringLiteral("Kaldı;Geçti");
+    fields[6].visible = false;
+    return fields;
+}
+
+FieldList okulFields()
+{
+    FieldList fields = schema::schoolFields();
+    byName(fields, "OKUL_KODU").displayLabel = QStringLiteral("OKUL KODU");
+    byName(fields, "ILCE_KODU").displayLabel = QStringLiteral("İLÇE KODU");
+    byName(fields, "OKUL_ADI").displayLabel = QStringLiteral("OKUL ADI");
+    byName(fields, "MUDUR").displayLabel = QStringLiteral("MÜDÜR");
+    byName(fields, "MUDUR_YUDR").displayLabel = QStringLiteral("MÜDÜR YARDIMCISI");
+    return fields;
+}
+
+FieldList siniflarFields()
+{
+    FieldList fields = schema::classFields();
+    fields[0].displayLabel = QStringLiteral("SINIF ADI");
+    fields[0].displayWidth = 11;
+    return fields;
+}
+
+FieldList ogretmenlerFields()
+{
+    FieldList fields = only(schema::teacherFields(),
+                            {"OGRETMEN_ADI", "ESKI_ADI_SOYADI", "KAYIT_DURUMU", "SINIFI"});
+    fields[0].displayLabel = QStringLiteral("ADI SOYADI");
+    fields[0].displayWidth = 48;
+    fields[2].defaultValue = false;
+    fields[3].displayWidth = 9;
+    return fields;
+}
+
+void prepareFolder(const QString &folder)
+{
+    QDir dir(folder);
+    if (!dir.exists()) {
+        if (!QDir().mkpath(folder))
+            throw EngineError(QStringLiteral("Veri klasörü oluşturulamadı: %1\nÜst klasörün yazma "
+                                             "iznini denetleyin ya da --home ile başka bir "
+                                             "klasör gösterin.")
+                                  .arg(QDir::toNativeSeparators(folder)));
+        QFile::setPermissions(folder, ownerFolder);
+    }
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        throw EngineError(QStringLiteral("Veri klasörü yerinde bir dosya var: %1")
+                              .arg(QDir::toNativeSeparators(folder)));
+    if (!info.isWritable())
+        throw EngineError(QStringLiteral("Veri klasörüne yazılamıyor: %1\nKlasör salt okunur. "
+                                         "Yazma iznini verin ya da --home ile başka bir klasör "
+                                         "gösterin.")
+                              .arg(QDir::toNativeSeparators(folder)));
+}
+
+void writeHelpFileIfMissing(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return; // the help window reports a missing file when it is opened
+    file.write(defaultSqlHelpText().toUtf8());
+    if (file.commit())
+        QFile::setPermissions(path, ownerFile);
+}
+
+} // namespace
+
+Tdatalar::Tdatalar(const QString &dataFolder, QObject *parent)
+    : QObject(parent), m_dataFolder(dataFolder)
+{
+    prepareFolder(dataFolder);
+    const QString file = QDir(dataFolder).filePath(databaseFileName());
+    const bool fresh = !QFileInfo::exists(file);
+    m_db = std::make_unique<Database>(file);
+    if (fresh)
+        QFile::setPermissions(file, ownerFile);
+    schema::create(*m_db);
+    writeHelpFileIfMissing(helpFile());
+
+    TOkul_Blg = new Dataset(*m_db, schema::school, okulFields(), QString(), this);
+    TSiniflar = new Dataset(*m_db, schema::classes, siniflarFields(), QString(), this);
+    TOgretmenler = new Dataset(*m_db, schema::teachers, ogretmenlerFields(), QString(), this);
+    TKayitlar = new Dataset(*m_db, schema::students, kayitlarFields(),
+                            QStringLiteral("OB_OKUL_NO"), this);
+    TSorgulama = new Dataset(*m_db, schema::students, sorgulamaFields(),
+                             QStringLiteral("OB_OKUL_NO"), this);
+    TOkul_Blg->setObjectName(QStringLiteral("TOkul_Blg"));
+    TSiniflar->setObjectName(QStringLiteral("TSiniflar"));
+    TOgretmenler->setObjectName(QStringLiteral("TOgretmenler"));
+    TKayitlar->setObjectName(QStringLiteral("TKayitlar"));
+    TSorgulama->setObjectName(QStringLiteral("TSorgulama"));
+
+    DOkul_Blg = new DataSource(TOkul_Blg, this);
+    DSiniflar = new DataSource(TSiniflar, this);
+    DOgretmenler = new DataSource(TOgretmenler, this);
+    DKayitlar = new DataSource(TKayitlar, this);
+    DSorgulama = new DataSource(TSorgulama, this);
+
+    for (Dataset *ds : {TOkul_Blg, TSiniflar, TOgretmenler, TKayitlar, TSorgulama})
+        ds->open();
+}
+
+Tdatalar::~Tdatalar()
+{
+    // The datasets go before the connection they read through.
+    for (QObject *child : children())
+        delete child;
+}
+
+QString Tdatalar::helpFile() const { return QDir(m_dataFolder).filePath(QStringLiteral("yardim")); }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class Database;
+class Dataset;
+
+// Link between data-aware controls and a dataset. Automatic editing is on: the
+// first change a user makes in a bound control puts the record into edit state.
+class DataSource : public QObject {
+    Q_OBJECT
+public:
+    DataSource(Dataset *dataset, QObject *parent = nullptr)
+        : QObject(parent), m_dataset(dataset)
+    {
+    }
+    Dataset *dataset() const { return m_dataset; }
+    bool autoEdit() const { return true; }
+
+private:
+    Dataset *m_dataset;
+};
+
+// The data module: every dataset that more than one window uses. It opens the
+// data folder's database (creating the folder, the tables and the SQL help file
+// on a fresh machine) and the five datasets in their fixed order. Any failure
+// throws EngineError before a window is shown.
+class Tdatalar : public QObject {
+    Q_OBJECT
+public:
+    explicit Tdatalar(const QString &dataFolder, QObject *parent = nullptr);
+    ~Tdatalar() override;
+
+    Database &database() const { return *m_db; }
+    const QString &dataFolder() const { return m_dataFolder; }
+    QString helpFile() const;
+
+    Dataset *TOkul_Blg = nullptr;
+    Dataset *TSiniflar = nullptr;
+    Dataset *TOgretmenler = nullptr;
+    Dataset *TKayitlar = nullptr;
+    Dataset *TSorgulama = nullptr;
+
+    DataSource *DOkul_Blg = nullptr;
+    DataSource *DSiniflar = nullptr;
+    DataSource *DOgretmenler = nullptr;
+    DataSource *DKayitlar = nullptr;
+    DataSource *DSorgulama = nullptr;
+
+    // File name of the database inside the data folder.
+    static QString databaseFileName() { return QStringLiteral("Velmora.sqlite"); }
+
+private:
+    QString m_dataFolder;
+    std::unique_ptr<Database> m_db;
+};

@@ -1,0 +1,253 @@
+#include "dataset/database.h"
+
+#include "dataset/engineerror.h"
+#include "dataset/statement.h"
+#include "dataset/turkish.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr size_t statementCacheSize = 96;
+
+QString sqlType(const FieldDef &f)
+{
+    switch (f.type) {
+    case FieldType::Float:
+        return QStringLiteral("REAL");
+    case FieldType::Long:
+    case FieldType::Short:
+    case FieldType::Logical:
+    case FieldType::AutoInc:
+        return QStringLiteral("INTEGER");
+    default:
+        return QStringLiteral("TEXT");
+    }
+}
+
+// Turkish wording of SQLite's own English messages for the errors a user meets.
+QString translateMessage(const QString &message)
+{
+    static const struct {
+        const char *pattern;
+        const char *text;
+    } rules[] = {
+        {"^no such table: (.+)$", "'%1' adlı bir tablo yok. Tablo adını denetleyin "
+                                  "(Veriler, Okul_Blg, Siniflar, ogretmenler, yilsonu)."},
+        {"^no such column: (.+)$", "'%1' adlı bir alan yok. Alan adını denetleyin."},
+        {"^near \"(.+)\": syntax error$", "SQL sözdizimi hatası: \"%1\" yakınında bir yanlışlık var."},
+        {"^incomplete input$", "SQL ifadesi eksik; ifadenin sonunu denetleyin."},
+        {"^unrecognized token: (.+)$", "SQL ifadesinde tanınmayan simge: %1. Kapanmamış bir tırnak "
+                                       "olabilir."},
+        {"^no such function: (.+)$", "'%1' adlı bir SQL işlevi yok."},
+        {"^ambiguous column name: (.+)$", "'%1' alan adı birden çok tabloda var; tablo adıyla "
+                                          "birlikte yazın."},
+        {"^table (.+) already exists$", "'%1' adlı tablo zaten var."},
+        {"^(.+) has no column named (.+)$", "'%1' tablosunda '%2' adlı bir alan yok."},
+        {"^UNIQUE constraint failed: (.+)$", "Anahtar ihlali: %1 değeri başka bir kayıtta zaten "
+                                             "var. Aynı değerle ikinci bir kayıt yazılamaz."},
+        {"^NOT NULL constraint failed: (.+)$", "%1 alanı boş bırakılamaz."},
+        {"^datatype mismatch$", "Veri türü uyuşmazlığı: alanın türüne uymayan bir değer "
+                                "yazılmak istendi."},
+    };
+    for (const auto &rule : rules) {
+        const QRegularExpression re(QString::fromLatin1(rule.pattern));
+        const QRegularExpressionMatch m = re.match(message);
+        if (m.hasMatch()) {
+            QString text = QString::fromUtf8(rule.text);
+            for (int i = 1; i <= m.lastCapturedIndex(); ++i)
+                text = text.arg(m.captured(i));
+            return text;
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+QString sqliteErrorText(int code, const QString &message, const QString &path)
+{
+    const QString where = path.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(path);
+    switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("Veri dosyası başka bir işlem tarafından kullanılıyor%1. Biraz "
+                              "bekleyip yeniden deneyin.")
+            .arg(where);
+    case SQLITE_READONLY:
+        return QStringLiteral("Veri dosyasına yazılamıyor%1: dosya ya da klasör salt okunur. "
+                              "Veri klasörünün yazma iznini denetleyin.")
+            .arg(where);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("Veri dosyası bozuk ya da bir veri tabanı dosyası değil%1. "
+                              "Dosyanın yedeğini geri yükleyin.")
+            .arg(where);
+    case SQLITE_FULL:
+        return QStringLiteral("Diskte yer kalmadı; değişiklik yazılamadı%1. Diskte yer açıp "
+                              "yeniden deneyin.")
+            .arg(where);
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Veri dosyası açılamadı%1. Klasörün var olduğunu ve erişim "
+                              "izinlerini denetleyin.")
+            .arg(where);
+    case SQLITE_IOERR:
+        return QStringLiteral("Diske okuma/yazma hatası%1. Diski ve dosya izinlerini denetleyin.")
+            .arg(where);
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("Bu işlem için izin yok%1.").arg(where);
+    default:
+        break;
+    }
+    const QString translated = translateMessage(message);
+    if (!translated.isEmpty())
+        return translated;
+    return QStringLiteral("Veri tabanı hatası: %1").arg(message);
+}
+
+Database::Database(const QString &filePath, QObject *parent) : QObject(parent), m_path(filePath)
+{
+    static QAtomicInt counter;
+    m_connectionName = QStringLiteral("velmora-%1").arg(counter.fetchAndAddRelaxed(1));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        db.setDatabaseName(filePath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
+        if (!db.open()) {
+            const QString reason = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            throw EngineError(QStringLiteral("Veri dosyası açılamadı (%1). Klasörün var olduğunu ve "
+                                             "yazılabilir olduğunu denetleyin.\n%2")
+                                  .arg(filePath, reason));
+        }
+        const QVariant h = db.driver()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+            m_handle = *static_cast<sqlite3 *const *>(h.constData());
+    }
+    if (!m_handle) {
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw EngineError(QStringLiteral("SQLite sürücüsüne erişilemedi."));
+    }
+    turkish::registerWith(m_handle);
+    try {
+        // The first statement reads the file header: a damaged or foreign file
+        // fails here, before anything is written.
+        execScript(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
+                                  "PRAGMA foreign_keys=OFF;"));
+        Statement check(m_handle, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        check.step();
+    } catch (const EngineError &e) {
+        const QString reason = e.message();
+        m_lru.clear();
+        m_cache.clear();
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw EngineError(reason);
+    }
+}
+
+Database::~Database()
+{
+    m_cache.clear();
+    m_lru.clear();
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+Statement &Database::cached(const QString &sql)
+{
+    auto it = m_cache.find(sql);
+    if (it != m_cache.end()) {
+        m_lru.splice(m_lru.begin(), m_lru, it.value());
+        return *m_lru.front();
+    }
+    auto stmt = std::make_unique<Statement>(m_handle, sql);
+    m_lru.push_front(std::move(stmt));
+    m_cache.insert(sql, m_lru.begin());
+    if (m_lru.size() > statementCacheSize) {
+        m_cache.remove(m_lru.back()->sql());
+        m_lru.pop_back();
+    }
+    return *m_lru.front();
+}
+
+void Database::execScript(const QString &sql)
+{
+    char *error = nullptr;
+    const int rc = sqlite3_exec(m_handle, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : "");
+        sqlite3_free(error);
+        throw EngineError(sqliteErrorText(sqlite3_extended_errcode(m_handle), message, m_path));
+    }
+    ++m_schemaChanges;
+}
+
+bool Database::tableExists(const QString &table) const
+{
+    Statement s(m_handle, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND "
+                                         "lower(name)=lower(?1)"));
+    s.bind(1, table);
+    return s.step();
+}
+
+QStringList Database::columnNames(const QString &table) const
+{
+    Statement s(m_handle, QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
+    s.bind(1, table);
+    QStringList names;
+    while (s.step())
+        names << s.text(0);
+    return names;
+}
+
+void Database::createTable(const QString &table, const FieldList &fields,
+                           const QString &primaryKey)
+{
+    QStringList columns;
+    for (const FieldDef &f : fields) {
+        QString column = QStringLiteral("\"%1\" %2").arg(f.name, sqlType(f));
+        if (f.type == FieldType::AutoInc)
+            column += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+        else if (f.name.compare(primaryKey, Qt::CaseInsensitive) == 0)
+            column += QStringLiteral(" NOT NULL PRIMARY KEY");
+        columns << column;
+    }
+    execScript(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2)")
+                   .arg(table, columns.join(QStringLiteral(", "))));
+}
+
+quint64 Database::generation() const
+{
+    return quint64(sqlite3_total_changes64(m_handle)) + m_schemaChanges;
+}
+
+void Database::notifyChanged() { emit changed(); }
+
+QString Database::lastErrorText() const
+{
+    return sqliteErrorText(sqlite3_extended_errcode(m_handle),
+                           QString::fromUtf8(sqlite3_errmsg(m_handle)), m_path);
+}
+
+void Database::fail(int code, const QString &context) const
+{
+    QString text = sqliteErrorText(code, QString::fromUtf8(sqlite3_errmsg(m_handle)), m_path);
+    if (!context.isEmpty())
+        text = context + QLatin1Char('\n') + text;
+    throw EngineError(text);
+}

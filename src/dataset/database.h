@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <list>
+#include <memory>
+
+#include "dataset/fielddef.h"
+
+struct sqlite3;
+class Statement;
+class QSqlDatabase;
+
+// One open SQLite database file: the connection (made through Qt SQL, so a
+// server engine stays reachable later), the Turkish functions and collation on
+// it, a cache of prepared statements and the change signal every cursor
+// listens to. Journal WAL, synchronous FULL: a committed write is on disk.
+class Database : public QObject {
+    Q_OBJECT
+public:
+    // Opens (and creates when missing) the file; throws EngineError with a
+    // Turkish message when the file cannot be opened or is not a database.
+    explicit Database(const QString &filePath, QObject *parent = nullptr);
+    ~Database() override;
+
+    const QString &filePath() const { return m_path; }
+    sqlite3 *handle() const { return m_handle; }
+    QString connectionName() const { return m_connectionName; }
+
+    // A prepared statement for the SQL text, kept for reuse. The caller
+    // resets it when done (StatementScope).
+    Statement &cached(const QString &sql);
+    // Runs one or more statements that return nothing (schema set-up).
+    void execScript(const QString &sql);
+
+    bool tableExists(const QString &table) const;
+    QStringList columnNames(const QString &table) const;
+    // Creates the table with its fields in order when it does not exist yet.
+    void createTable(const QString &table, const FieldList &fields,
+                     const QString &primaryKey = QString());
+
+    // Grows with every change made on this connection, however it was made
+    // (cursor posts, parameterised queries, free SQL). Cursors compare it with
+    // the value they last read to know their rows may be stale.
+    quint64 generation() const;
+
+    // Tells every cursor that the tables changed; the engine calls it after
+    // each write it makes.
+    void notifyChanged();
+
+    // Turkish text for the connection's last error.
+    QString lastErrorText() const;
+    [[noreturn]] void fail(int code, const QString &context = QString()) const;
+
+signals:
+    void changed();
+
+private:
+    QString m_path;
+    QString m_connectionName;
+    sqlite3 *m_handle = nullptr;
+    quint64 m_schemaChanges = 0;
+    std::list<std::unique_ptr<Statement>> m_lru;
+    QHash<QString, std::list<std::unique_ptr<Statement>>::iterator> m_cache;
+};
+
+// Translates an SQLite result code and message into a Turkish sentence that says
+// what went wrong and what to do.
+QString sqliteErrorText(int code, const QString &message, const QString &path = QString());

@@ -1,0 +1,207 @@
+#pragma once
+
+#include <QBitArray>
+#include <QDate>
+#include <QHash>
+#include <QObject>
+#include <QVariant>
+#include <vector>
+
+#include "dataset/fielddef.h"
+#include "dataset/filterexpression.h"
+
+class Database;
+
+// A table cursor: the records of one table that the filter lets through, in
+// the chosen order, one of them current. Several cursors may stand on one table
+// (the students have two); each has its own filter, order and current record,
+// and each sees what another has posted the next time it reads.
+//
+// The cursor keeps only the list of row ids of its view; field values are read
+// on demand, a block of neighbouring rows at a time, so a grid over a large
+// table reads just the rows it shows.
+//
+// Every failing operation throws EngineError and leaves the cursor as it was.
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    enum LocateOption { LoCaseInsensitive = 1, LoPartialKey = 2 };
+    Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+    enum FilterOption { FoCaseInsensitive = 1 };
+    Q_DECLARE_FLAGS(FilterOptions, FilterOption)
+
+    // primaryOrder is the order of an empty IndexFieldNames (the table's
+    // primary key, e.g. "OB_OKUL_NO"); empty means the order records were added.
+    Dataset(Database &db, const QString &table, const FieldList &fields,
+            const QString &primaryOrder = QString(), QObject *parent = nullptr);
+    ~Dataset() override;
+
+    Database &database() const { return m_db; }
+    const QString &tableName() const { return m_table; }
+    const FieldList &fields() const { return m_fields; }
+    int fieldCount() const { return int(m_fields.size()); }
+    int fieldIndex(const QString &name) const;
+    // Throws EngineError for a field the cursor does not expose.
+    int checkedFieldIndex(const QString &name) const;
+    const FieldDef &field(const QString &name) const { return m_fields[checkedFieldIndex(name)]; }
+    const FieldDef &field(int index) const { return m_fields[index]; }
+
+    void open();
+    void close();
+    bool isActive() const { return m_state != State::Inactive; }
+
+    // Walking the visible records. Eof is true after Next passes the last
+    // record and at once on an empty view.
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const { return m_eof || m_ids.empty(); }
+    bool bof() const { return m_bof || m_ids.empty(); }
+    int recordCount();
+    bool isEmpty() { return recordCount() == 0; }
+    // Position of the current record in the view, -1 when there is none.
+    int recNo() const { return m_pos; }
+    void moveTo(int row);
+
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+    // Edit on an empty view starts an insert; in edit or insert state it does nothing.
+    void edit();
+    void insert();
+    void append();
+    // Writes the record in one committed transaction (on disk when Post
+    // returns), then emits afterPost. Does nothing in browse state.
+    void post();
+    void cancel();
+    // Removes the current record; the following one becomes current. On a
+    // record being inserted it only drops the insertion.
+    void deleteRecord();
+    bool modified() const { return m_modified; }
+    // Posts a changed record, cancels an unchanged one: what every movement,
+    // filter or order change and Refresh do first.
+    void checkBrowseMode();
+
+    bool locate(const QString &field, const QVariant &value, LocateOptions options = {});
+
+    const QString &filter() const { return m_filterText; }
+    void setFilter(const QString &text);
+    bool filtered() const { return m_filtered; }
+    void setFiltered(bool on);
+    FilterOptions filterOptions() const { return m_filterOptions; }
+    void setFilterOptions(FilterOptions options);
+    // "OB_SINIFI;OB_OKUL_NO", "OB_ADI_SOYADI" or empty for the primary order.
+    const QString &indexFieldNames() const { return m_indexFieldNames; }
+    void setIndexFieldNames(const QString &names);
+    void refresh();
+
+    // Fields of the current record (the edit buffer while editing).
+    QVariant value(int index);
+    QVariant value(const QString &name) { return value(checkedFieldIndex(name)); }
+    bool isNull(const QString &name);
+    QString asString(const QString &name);
+    qint64 asInteger(const QString &name);
+    double asFloat(const QString &name);
+    bool asBoolean(const QString &name);
+    QDate asDate(const QString &name);
+    QString displayText(int index);
+    QString displayText(const QString &name) { return displayText(checkedFieldIndex(name)); }
+    QString editText(int index);
+    QString editText(const QString &name) { return editText(checkedFieldIndex(name)); }
+
+    // Writing needs edit or insert state. Values are checked against the field:
+    // a text longer than the field or a number out of range throws.
+    void setValue(int index, const QVariant &value);
+    void setValue(const QString &name, const QVariant &v) { setValue(checkedFieldIndex(name), v); }
+    // Parses typed text for the field (numbers, dates dd.MM.yyyy); empty is null.
+    void setText(int index, const QString &text);
+    void setText(const QString &name, const QString &t) { setText(checkedFieldIndex(name), t); }
+    void clearValue(const QString &name) { setValue(name, QVariant()); }
+
+    // Rows as a grid sees them: the visible records plus the one being
+    // inserted. Reading a cell never moves the cursor.
+    int viewRowCount() const;
+    int currentViewRow() const;
+    QVariant cellValue(int viewRow, int fieldIndex);
+    QString cellText(int viewRow, int fieldIndex);
+    // True when the table changed since this cursor last read its row list.
+    bool isStale() const;
+    void resyncIfStale();
+
+signals:
+    void recordChanged();
+    void fieldChanged(int fieldIndex);
+    void stateChanged();
+    void rowsChanged();
+    void afterPost();
+
+private:
+    struct CachedRow {
+        QVector<QVariant> values;
+        QBitArray loaded;
+    };
+    struct Selection {
+        QString where;
+        QVariantList binds;
+        QString order;
+        QBitArray keyFields;
+    };
+
+    Selection compileSelection(bool filtered, const QString &filterText, FilterOptions options,
+                               const QString &indexNames) const;
+    void applySelection(const Selection &s);
+    void startInsert(bool appending);
+    void rebuild();
+    void sync();
+    void positionOn(qint64 id, int fallback);
+    void goFirstAfterChange();
+    int indexOfId(qint64 id);
+    qint64 currentId() const;
+    QVariant stored(int pos, int field);
+    void loadBlock(int pos, const QBitArray &columns);
+    void loadFullRow(int pos);
+    void dropCacheIfStale();
+    void requireEditing() const;
+    void setState(State s);
+    void applyFilterChange(bool filtered, const QString &text, FilterOptions options);
+    QVariant natural(int field, const QVariant &storedValue) const;
+
+    Database &m_db;
+    QString m_table;
+    QString m_quotedTable;
+    FieldList m_fields;
+    QHash<QString, int> m_fieldIndex;
+    QString m_primaryOrder;
+    QString m_selectColumns;
+
+    State m_state = State::Inactive;
+    QString m_filterText;
+    bool m_filtered = false;
+    FilterOptions m_filterOptions;
+    QString m_indexFieldNames;
+    Selection m_selection;
+
+    std::vector<qint64> m_ids;
+    QHash<qint64, int> m_posOf;
+    bool m_posOfValid = false;
+    int m_pos = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    quint64 m_syncedGeneration = 0;
+
+    QVector<QVariant> m_buffer;
+    QBitArray m_dirty;
+    bool m_modified = false;
+    qint64 m_editId = 0;
+    int m_posBeforeInsert = -1;
+    bool m_appending = false;
+
+    QHash<qint64, CachedRow> m_cache;
+    quint64 m_cacheGeneration = 0;
+    QBitArray m_hot;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Dataset::LocateOptions)
+Q_DECLARE_OPERATORS_FOR_FLAGS(Dataset::FilterOptions)

@@ -1,0 +1,216 @@
+#include "dataset/turkish.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Decodes one UTF-8 code point; malformed bytes are taken one at a time.
+char32_t nextCodePoint(const unsigned char *&p, const unsigned char *end)
+{
+    unsigned char c = *p++;
+    if (c < 0x80)
+        return c;
+    int extra = 0;
+    char32_t cp = 0;
+    if ((c & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = c & 0x07;
+    } else {
+        return c;
+    }
+    for (int i = 0; i < extra; ++i) {
+        if (p >= end || (*p & 0xC0) != 0x80)
+            return 0xFFFD;
+        cp = (cp << 6) | (*p++ & 0x3F);
+    }
+    return cp;
+}
+
+void appendUtf8(std::string &out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out.push_back(char(cp));
+    } else if (cp < 0x800) {
+        out.push_back(char(0xC0 | (cp >> 6)));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(char(0xE0 | (cp >> 12)));
+        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (cp >> 18)));
+        out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    }
+}
+
+char32_t foldCodePoint(char32_t cp)
+{
+    if (cp < 0x80) {
+        if (cp == 'I')
+            return 0x0131; // ı
+        if (cp >= 'A' && cp <= 'Z')
+            return cp + 32;
+        return cp;
+    }
+    if (cp == 0x0130) // İ
+        return 'i';
+    if (cp < 0x10000)
+        return QChar(char16_t(cp)).toLower().unicode();
+    return cp;
+}
+
+// Rank of a small letter in the Turkish alphabet (with q, w, x in their Latin
+// places), 0 for anything else.
+int alphabetRank(char32_t small)
+{
+    static const char32_t alphabet[] = {'a',    'b', 'c', 0x00E7, 'd', 'e', 'f', 'g',    0x011F,
+                                        'h',    0x0131, 'i', 'j', 'k', 'l', 'm', 'n',    'o',
+                                        0x00F6, 'p', 'q', 'r', 's', 0x015F, 't', 'u',    0x00FC,
+                                        'v',    'w', 'x', 'y', 'z'};
+    for (size_t i = 0; i < sizeof(alphabet) / sizeof(alphabet[0]); ++i) {
+        if (alphabet[i] == small)
+            return int(i) + 1;
+    }
+    return 0;
+}
+
+struct Weights {
+    quint32 primary;
+    quint32 secondary; // accent
+    quint32 tertiary;  // letter case
+};
+
+Weights weigh(char32_t cp)
+{
+    const char32_t small = foldCodePoint(cp);
+    const quint32 upperCase = (small != cp) ? 1 : 0;
+    if (cp >= '0' && cp <= '9')
+        return {0x200000u + quint32(cp - '0'), 0, 0};
+    if (int rank = alphabetRank(small))
+        return {0x300000u + quint32(rank), 0, upperCase};
+    if (cp < 0x10000) {
+        const QChar ch{char16_t(cp)};
+        if (ch.isLetter()) {
+            // Accented letters outside the Turkish alphabet (â, î, û ...) sort
+            // with their base letter; the accent only breaks ties.
+            const QString decomposed = ch.decomposition();
+            if (!decomposed.isEmpty()) {
+                const char32_t base = foldCodePoint(decomposed.at(0).unicode());
+                if (int rank = alphabetRank(base == 0x0131 ? char32_t('i') : base))
+                    return {0x300000u + quint32(rank), quint32(cp), upperCase};
+            }
+            return {0x400000u + quint32(small), 0, upperCase};
+        }
+    }
+    if (cp >= 0x10000)
+        return {0x400000u + quint32(cp), 0, 0};
+    return {1u + quint32(cp), 0, 0}; // blanks and punctuation first
+}
+
+int compareUtf8(const unsigned char *a, int na, const unsigned char *b, int nb)
+{
+    for (int level = 0; level < 3; ++level) {
+        const unsigned char *pa = a, *ea = a + na;
+        const unsigned char *pb = b, *eb = b + nb;
+        while (pa < ea && pb < eb) {
+            // Plain ASCII letters and digits that are equal need no weighing.
+            if (*pa == *pb && *pa < 0x80) {
+                ++pa;
+                ++pb;
+                continue;
+            }
+            const Weights wa = weigh(nextCodePoint(pa, ea));
+            const Weights wb = weigh(nextCodePoint(pb, eb));
+            const quint32 va = level == 0 ? wa.primary : level == 1 ? wa.secondary : wa.tertiary;
+            const quint32 vb = level == 0 ? wb.primary : level == 1 ? wb.secondary : wb.tertiary;
+            if (va != vb)
+                return va < vb ? -1 : 1;
+        }
+        if (pa < ea || pb < eb)
+            return pa < ea ? 1 : -1;
+    }
+    const int n = std::min(na, nb);
+    const int c = std::memcmp(a, b, size_t(n));
+    if (c != 0)
+        return c < 0 ? -1 : 1;
+    return na == nb ? 0 : (na < nb ? -1 : 1);
+}
+
+int collate(void *, int na, const void *a, int nb, const void *b)
+{
+    return compareUtf8(static_cast<const unsigned char *>(a), na,
+                       static_cast<const unsigned char *>(b), nb);
+}
+
+void sqlFold(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const unsigned char *p = sqlite3_value_text(argv[0]);
+    const int n = sqlite3_value_bytes(argv[0]);
+    const unsigned char *end = p + n;
+    std::string out;
+    out.reserve(size_t(n) + 4);
+    while (p < end)
+        appendUtf8(out, foldCodePoint(nextCodePoint(p, end)));
+    sqlite3_result_text(ctx, out.data(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+namespace turkish {
+
+QString fold(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar ch : text) {
+        const char32_t f = foldCodePoint(ch.unicode());
+        out.append(QChar(char16_t(f)));
+    }
+    return out;
+}
+
+QString upper(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar ch : text) {
+        if (ch == QLatin1Char('i'))
+            out.append(QChar(0x0130));
+        else if (ch.unicode() == 0x0131)
+            out.append(QLatin1Char('I'));
+        else
+            out.append(ch.toUpper());
+    }
+    return out;
+}
+
+int compare(const QString &a, const QString &b)
+{
+    const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+    return compareUtf8(reinterpret_cast<const unsigned char *>(ua.constData()), int(ua.size()),
+                       reinterpret_cast<const unsigned char *>(ub.constData()), int(ub.size()));
+}
+
+void registerWith(sqlite3 *db)
+{
+    sqlite3_create_function_v2(db, "tr_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               sqlFold, nullptr, nullptr, nullptr);
+    sqlite3_create_collation_v2(db, collationName, SQLITE_UTF8, nullptr, collate, nullptr);
+}
+
+} // namespace turkish

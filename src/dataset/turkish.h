@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+// Turkish letter case and alphabetical order, for filters, Locate and sorting.
+// Folding follows Turkish rules: I goes to dotless ı, İ to i; Ç Ğ Ö Ş Ü to
+// their small forms. The order is the Turkish alphabet
+// (A B C Ç D E F G Ğ H I İ J K L M N O Ö P R S Ş T U Ü V Y Z), letter case and
+// accents deciding only between otherwise equal texts.
+namespace turkish {
+
+QString fold(const QString &text);
+QString upper(const QString &text);
+int compare(const QString &a, const QString &b);
+
+// Name of the collation registered on the connection.
+inline constexpr const char *collationName = "TURKCE";
+
+// Registers tr_fold(x) and the TURKCE collation on an SQLite connection.
+void registerWith(sqlite3 *db);
+
+} // namespace turkish

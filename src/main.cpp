@@ -1,0 +1,30 @@
+#include "app/startup.h"
+#include "dbui/guard.h"
+
+#include <QStringList>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    // Options are read before any window system is touched, so --help works
+    // on a machine without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    StartupOptions options;
+    QString error;
+    if (!parseStartupOptions(arguments, options, error)) {
+        std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+        return 2;
+    }
+    if (options.help) {
+        std::fprintf(stdout, "%s", startupHelpText().toLocal8Bit().constData());
+        return 0;
+    }
+
+    GuardedApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setOrganizationName(QStringLiteral("Velmora"));
+    installTurkishTranslations(application);
+    return runProgram(application, options);
+}

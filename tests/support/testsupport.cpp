@@ -1,0 +1,160 @@
+#include "support/testsupport.h"
+
+#include "app/context.h"
+#include "data/datalar.h"
+#include "data/demodata.h"
+#include "dataset/database.h"
+#include "dataset/statement.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <QWidget>
+
+ScriptedMessages::ScriptedMessages() { setMessageService(this); }
+
+ScriptedMessages::~ScriptedMessages() { setMessageService(nullptr); }
+
+MsgAnswer ScriptedMessages::show(const MessageBoxRecord &box)
+{
+    boxes << box;
+    if (onShow)
+        onShow(box);
+    if (box.buttons == MsgButtons::Ok)
+        return answers.isEmpty() ? MsgAnswer::Ok : answers.takeFirst();
+    if (answers.isEmpty()) {
+        ++unanswered;
+        return box.buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Cancel;
+    }
+    return answers.takeFirst();
+}
+
+void ScriptedMessages::clear()
+{
+    boxes.clear();
+    answers.clear();
+    unanswered = 0;
+}
+
+QStringList ScriptedMessages::texts() const
+{
+    QStringList out;
+    for (const MessageBoxRecord &b : boxes)
+        out << b.text;
+    return out;
+}
+
+TempHome::TempHome() { Q_ASSERT(m_dir.isValid()); }
+
+AppPaths TempHome::paths() const
+{
+    AppPaths p;
+    p.base = m_dir.path();
+    return p;
+}
+
+DataFixture::DataFixture() : m_data(std::make_unique<Tdatalar>(home.paths().data())) {}
+
+DataFixture::~DataFixture() = default;
+
+Database &DataFixture::db() { return m_data->database(); }
+
+AppFixture::AppFixture(bool demo)
+{
+    if (demo) {
+        Tdatalar data(home.paths().data());
+        demodata::fill(data);
+    }
+    m_context = std::make_unique<AppContext>(home.paths());
+}
+
+AppFixture::~AppFixture()
+{
+    // Close whatever a test left open before the windows go.
+    QApplication::closeAllWindows();
+    m_context.reset();
+}
+
+Tdatalar &AppFixture::data() { return *m_context->datalar; }
+
+Database &AppFixture::db() { return m_context->datalar->database(); }
+
+void onNextModal(std::function<void(QWidget *)> action, int timeoutMs)
+{
+    auto *timer = new QTimer;
+    auto elapsed = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, elapsed, action, timeoutMs] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal) {
+            *elapsed += 10;
+            if (*elapsed > timeoutMs) {
+                timer->stop();
+                timer->deleteLater();
+                QFAIL("no modal window appeared");
+            }
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        QPointer<QWidget> guard(modal);
+        action(modal);
+        if (guard && guard->isVisible()) {
+            if (auto *dialog = qobject_cast<QDialog *>(guard.data()))
+                dialog->reject();
+            else
+                guard->close();
+        }
+    });
+    timer->start(10);
+}
+
+QVariant sqlValue(Database &db, const QString &sql, const QVariantList &binds)
+{
+    Statement st(db.handle(), sql);
+    st.bindAll(binds);
+    return st.step() ? st.value(0) : QVariant();
+}
+
+int sqlCount(Database &db, const QString &sql, const QVariantList &binds)
+{
+    return sqlValue(db, sql, binds).toInt();
+}
+
+void insertStudent(Database &db, double schoolNo, const QString &name, const QString &className,
+                   const QVariantMap &more)
+{
+    QStringList columns{QStringLiteral("OB_OKUL_NO"), QStringLiteral("OB_ADI_SOYADI"),
+                        QStringLiteral("OB_SINIFI")};
+    QVariantList values{schoolNo, name, className.isEmpty() ? QVariant() : QVariant(className)};
+    for (auto it = more.begin(); it != more.end(); ++it) {
+        columns << it.key();
+        values << it.value();
+    }
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?%1").arg(i + 1);
+    Statement st(db.handle(), QStringLiteral("INSERT INTO Veriler (%1) VALUES (%2)")
+                                  .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    st.bindAll(values);
+    st.execute();
+    db.notifyChanged();
+}
+
+void insertTeacher(Database &db, const QString &name, const QString &className, bool saved)
+{
+    Statement st(db.handle(), QStringLiteral("INSERT INTO ogretmenler (OGRETMEN_ADI, "
+                                             "ESKI_ADI_SOYADI, SINIFI, KAYIT_DURUMU) VALUES "
+                                             "(?1, ?2, ?3, ?4)"));
+    st.bindAll({name, saved ? QVariant(name) : QVariant(), className.isEmpty() ? QVariant() : QVariant(className),
+                saved ? 1 : 0});
+    st.execute();
+    db.notifyChanged();
+}
+
+void insertClass(Database &db, const QString &name)
+{
+    Statement st(db.handle(), QStringLiteral("INSERT INTO Siniflar (SINIF_ADI) VALUES (?1)"));
+    st.bind(1, name);
+    st.execute();
+    db.notifyChanged();
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+// Fixtures shared by the tests: a temporary base folder per test, the scripted
+// message service, the running program on that folder, and a helper that
+// drives a window shown with exec().
+
+#include <QList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+#include "app/paths.h"
+#include "dbui/guard.h"
+#include "dbui/messages.h"
+
+class AppContext;
+class Database;
+class Tdatalar;
+class QWidget;
+
+// Records every message box and answers from a queue. A box that asks a
+// question while the queue is empty is answered No (Cancel for Yes/No/Cancel)
+// and counted in `unanswered`, so a test notices a question it did not expect.
+class ScriptedMessages : public MessageService {
+public:
+    ScriptedMessages();
+    ~ScriptedMessages() override;
+
+    MsgAnswer show(const MessageBoxRecord &box) override;
+
+    void answer(MsgAnswer a) { answers << a; }
+    void clear();
+    int count() const { return int(boxes.size()); }
+    const MessageBoxRecord &last() const { return boxes.last(); }
+    // Texts of the boxes shown so far, in order.
+    QStringList texts() const;
+
+    QList<MessageBoxRecord> boxes;
+    QList<MsgAnswer> answers;
+    int unanswered = 0;
+    // Runs while a box is "open", as the user's reaction would.
+    std::function<void(const MessageBoxRecord &)> onShow;
+};
+
+// A fresh base folder ("--home") that disappears with the test.
+class TempHome {
+public:
+    TempHome();
+    AppPaths paths() const;
+    QString base() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The data module alone on a temporary data folder.
+class DataFixture {
+public:
+    DataFixture();
+    ~DataFixture();
+    Tdatalar &data() { return *m_data; }
+    Database &db();
+    TempHome home;
+
+private:
+    std::unique_ptr<Tdatalar> m_data;
+};
+
+// The whole program (data module and long-lived windows) on a temporary data
+// folder, with the scripted message service installed.
+class AppFixture {
+public:
+    explicit AppFixture(bool demo = false);
+    ~AppFixture();
+    AppContext &context() { return *m_context; }
+    Tdatalar &data();
+    Database &db();
+    TempHome home;
+    ScriptedMessages messages;
+
+private:
+    std::unique_ptr<AppContext> m_context;
+};
+
+// Runs `action` once the next modal window is up (it may close the window
+// itself); the window is closed afterwards if it is still open. Call before the
+// code that shows the window with exec().
+void onNextModal(std::function<void(QWidget *modal)> action, int timeoutMs = 5000);
+
+// Single values and counts straight from the database file, by SQL.
+QVariant sqlValue(Database &db, const QString &sql, const QVariantList &binds = {});
+int sqlCount(Database &db, const QString &sql, const QVariantList &binds = {});
+
+// Inserts a student with the given fields straight into the table.
+void insertStudent(Database &db, double schoolNo, const QString &name, const QString &className,
+                   const QVariantMap &more = {});
+void insertTeacher(Database &db, const QString &name, const QString &className, bool saved = true);
+void insertClass(Database &db, const QString &name);
+
+// main() of a test program: a guarded application, headless.
+#define VELMORA_TEST_MAIN(TestClass)                                                             \
+    int main(int argc, char **argv)                                                               \
+    {                                                                                             \
+        qputenv("QT_QPA_PLATFORM", "offscreen");                                                 \
+        GuardedApplication app(argc, argv);                                                       \
+        TestClass tc;                                                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                \
+        return QTest::qExec(&tc, argc, argv);                                                     \
+    }
