@@ -118,7 +118,7 @@ Tfrm_anasayfa::Tfrm_anasayfa(QWidget *parent) : QWidget(parent, windowhelpers::f
                                  false, Panel1));
     credits->addWidget(whiteText(QStringLiteral("© 2026 Velmora geliştiricileri"), 8, false, Panel1));
     Panel1->adjustSize();
-    Panel1->move(width() - Panel1->width() - 16, 70);
+    Panel1->move(width() - Panel1->width() - 14, height() - Panel1->height() - 12);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

@@ -187,9 +187,12 @@ QPixmap mainWindowBackground(const QSize &size)
     p.drawRect(QRectF(0, h * 0.82, w, h * 0.18));
 
     const QRectF building(w * 0.50, h * 0.36, w * 0.44, h * 0.47);
-    drawFlag(p, QPointF(w * 0.47, h * 0.83), h * 0.42);
     drawBuilding(p, building);
-    drawBooks(p, QPointF(w * 0.56, h * 0.96), std::max(0.6, w / 900.0));
+    // The flag flies from a pole on the pediment.
+    const double pedimentTop = building.top() + building.height() * 0.28 - building.height() * 0.06 -
+                               building.height() * 0.14;
+    drawFlag(p, QPointF(building.center().x(), pedimentTop + 2), h * 0.20);
+    drawBooks(p, QPointF(w * 0.37, h * 0.96), std::max(0.6, w / 900.0));
 
     // Darker band on the left keeps the white links readable.
     QLinearGradient band(0, 0, w * 0.5, 0);
