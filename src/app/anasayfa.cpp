@@ -8,6 +8,7 @@
 #include "dbui/linklabel.h"
 #include "dbui/messages.h"
 #include "dbui/windowhelpers.h"
+#include "tools/serbestsql.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -241,5 +243,23 @@ void Tfrm_anasayfa::RzLabel8Click() { close(); }
 
 void Tfrm_anasayfa::SERBESTSQL1Click()
 {
-    // Free SQL window: modal, the application minimised meanwhile.
+    // The whole application goes to the task bar while the free SQL window is
+    // open and comes back when it closes.
+    QList<QPointer<QWidget>> minimised;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = window->windowType();
+        if (window->isVisible() && !window->isMinimized() &&
+            (type == Qt::Window || type == Qt::Dialog)) {
+            window->setWindowState(window->windowState() | Qt::WindowMinimized);
+            minimised << window;
+        }
+    }
+    {
+        TSerbestSQL freeSql;
+        freeSql.exec();
+    }
+    for (const QPointer<QWidget> &window : minimised) {
+        if (window)
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "app/anasayfa.h"
 #include "data/datalar.h"
+#include "tools/sqlyardim.h"
 
 #include <QProcess>
 #include <QWidget>
@@ -29,6 +30,7 @@ AppContext::AppContext(const AppPaths &p) : paths(p)
         frm_anasayfa = new Tfrm_anasayfa;
         datalar = new Tdatalar(paths.data());
         // The long-lived windows, each in its place in the creation order.
+        frmsqlyardim = own(new Tfrmsqlyardim);
     } catch (...) {
         destroyWindows();
         running = nullptr;

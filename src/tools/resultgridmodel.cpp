@@ -1,0 +1,104 @@
+#include "tools/resultgridmodel.h"
+
+#include "dataset/engineerror.h"
+#include "dataset/resultset.h"
+
+#include <QLocale>
+#include <QMetaObject>
+#include <cmath>
+
+ResultGridModel::ResultGridModel(ResultSet &rows, QObject *parent)
+    : QAbstractTableModel(parent), m_rows(rows)
+{
+}
+
+void ResultGridModel::beginChange() { beginResetModel(); }
+
+void ResultGridModel::endChange()
+{
+    m_failed = false;
+    endResetModel();
+}
+
+int ResultGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows.rowCount();
+}
+
+int ResultGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows.columnCount();
+}
+
+QVariant ResultGridModel::cell(int row, int column) const
+{
+    if (m_failed)
+        return QVariant();
+    try {
+        return m_rows.value(row, column);
+    } catch (const EngineError &e) {
+        // Painting cannot stop for an error box: the cells stay empty and
+        // the window hears of it once the paint is over.
+        m_failed = true;
+        auto *self = const_cast<ResultGridModel *>(this);
+        QMetaObject::invokeMethod(
+            self, [self, text = e.message()] { emit self->readFailed(text); },
+            Qt::QueuedConnection);
+        return QVariant();
+    }
+}
+
+QVariant ResultGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return cellText(cell(index.row(), index.column()));
+    case Qt::TextAlignmentRole: {
+        const QVariant v = cell(index.row(), index.column());
+        const bool number = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
+        return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QVariant ResultGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (orientation == Qt::Horizontal)
+        return section >= 0 && section < m_rows.columnCount() ? m_rows.columnNames()[section]
+                                                              : QVariant();
+    return section + 1;
+}
+
+Qt::ItemFlags ResultGridModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+QString ResultGridModel::cellText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+            return QString::number(qint64(d));
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        return locale.toString(d, 'g', QLocale::FloatingPointShortest);
+    }
+    case QMetaType::QByteArray:
+        return QStringLiteral("(ikili veri, %1 bayt)").arg(value.toByteArray().size());
+    default:
+        return value.toString();
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QStatusBar;
+class QTableView;
+class QToolButton;
+class ResultGridModel;
+class ResultSet;
+
+// The free SQL window: the user types one SQL statement over the tables of the
+// data folder and runs it. Rows it gives are shown in a read-only grid, read as
+// they are scrolled into view, and counted in the status bar; a statement that
+// changes records is executed and the number of records it changed is shown
+// instead. The field names of the student table can be listed and pasted into
+// the statement. F1 anywhere opens the SQL help window.
+//
+// Made for one opening and shown modally; the statement and its rows go with it.
+class TSerbestSQL : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSerbestSQL(QWidget *parent = nullptr);
+    ~TSerbestSQL() override;
+
+    static QString caption() { return QStringLiteral("SerbestSQL"); }
+
+    // Text of status panel 0 (row count) or 1 (help hint).
+    QString panelText(int panel) const;
+
+    QPlainTextEdit *KOD = nullptr;
+    std::unique_ptr<ResultSet> Serbest;
+    ResultGridModel *DSerbest = nullptr;
+    QTableView *DBGrid1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QListWidget *ListBox1 = nullptr;
+    QToolButton *SpeedButton1 = nullptr; // SQL ÇALIŞTIR
+    QToolButton *SpeedButton2 = nullptr; // YENİ SQL
+    QToolButton *SpeedButton3 = nullptr; // ALAN EKLE
+    QToolButton *SpeedButton6 = nullptr; // ALAN EKLE,
+    QToolButton *SpeedButton4 = nullptr; // ÇIKIŞ
+    QToolButton *SpeedButton5 = nullptr; // ÖZEL ALANLARI ÇAĞIR
+    QStatusBar *StatusBar1 = nullptr;
+
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void ListBox1DblClick();
+    void SpeedButton6Click();
+    void SpeedButton5Click();
+    void SpeedButton4Click();
+    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void done(int result) override;
+
+private:
+    void closeResult();
+    void appendSelectedField(const QString &after);
+    void fitColumns();
+    void watchKeys(QWidget *widget);
+
+    QLabel *m_panels[2] = {nullptr, nullptr};
+};

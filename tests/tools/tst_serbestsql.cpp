@@ -1,0 +1,302 @@
+#include "support/testsupport.h"
+
+#include "app/anasayfa.h"
+#include "app/context.h"
+#include "data/datalar.h"
+#include "dataset/database.h"
+#include "dataset/dataset.h"
+#include "dataset/resultset.h"
+#include "dataset/statement.h"
+#include "tools/resultgridmodel.h"
+#include "tools/serbestsql.h"
+#include "tools/sqlyardim.h"
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+const QString rowCount = QStringLiteral("Görüntülenen Kayıt Sayısı :");
+
+void seedStudents(Database &db)
+{
+    insertStudent(db, 1, "Ayşe Yılmaz", "9-A");
+    insertStudent(db, 2, "Mehmet Öz", "9-A");
+    insertStudent(db, 3, "Zeynep Kaya", "9-B");
+}
+
+void run(TSerbestSQL &w, const QString &sql)
+{
+    w.KOD->setPlainText(sql);
+    QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+}
+
+QString cell(TSerbestSQL &w, int row, int column)
+{
+    return w.DSerbest->index(row, column).data().toString();
+}
+
+// Last blocked state a window was told about.
+class BlockWatch : public QObject {
+public:
+    bool blocked = false;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowBlocked)
+            blocked = true;
+        else if (event->type() == QEvent::WindowUnblocked)
+            blocked = false;
+        return false;
+    }
+};
+
+} // namespace
+
+class TestSerbestSql : public QObject {
+    Q_OBJECT
+private slots:
+    void selectShowsRowsAndCount();
+    void changeIsExecutedAndCounted();
+    void rejectedTextKeepsCountAndEmptiesGrid_data();
+    void rejectedTextKeepsCountAndEmptiesGrid();
+    void newStatementKeepsLastCount();
+    void fieldListAndAddButtons();
+    void largeResultIsReadAsScrolled();
+    void menuOpensModalWithApplicationMinimised();
+    void f1OpensUsableHelpWindow_data();
+    void f1OpensUsableHelpWindow();
+};
+
+void TestSerbestSql::selectShowsRowsAndCount()
+{
+    AppFixture f;
+    seedStudents(f.db());
+    TSerbestSQL w;
+    QCOMPARE(w.windowTitle(), QString("SerbestSQL"));
+    QCOMPARE(w.panelText(0), QString("Görüntülenen Kayıt Sayısı"));
+    QCOMPARE(w.panelText(1), QString("SQL Yardımı için F1 Tuşunu kullanın..."));
+
+    run(w, "SELECT * FROM Veriler");
+    QCOMPARE(w.panelText(0), rowCount + "3");
+    QCOMPARE(w.DSerbest->rowCount(), 3);
+    QCOMPARE(w.DSerbest->columnCount(), 130);
+    QCOMPARE(w.DSerbest->headerData(1, Qt::Horizontal).toString(), QString("OB_ADI_SOYADI"));
+    QCOMPARE(cell(w, 0, 0), QString("1"));
+    QCOMPARE(cell(w, 2, 1), QString("Zeynep Kaya"));
+    QVERIFY(!(w.DSerbest->flags(w.DSerbest->index(0, 0)) & Qt::ItemIsEditable));
+
+    run(w, "SELECT OB_ADI_SOYADI\r\n  FROM veriler\r\n WHERE OB_SINIFI = '9-A'\r\n");
+    QCOMPARE(w.panelText(0), rowCount + "2");
+    QCOMPARE(w.DSerbest->columnCount(), 1);
+    QCOMPARE(f.messages.count(), 0);
+}
+
+void TestSerbestSql::changeIsExecutedAndCounted()
+{
+    AppFixture f;
+    seedStudents(f.db());
+    Dataset *students = f.data().TKayitlar;
+    QVERIFY(students->locate("OB_OKUL_NO", 3));
+    TSerbestSQL w;
+
+    run(w, "UPDATE Veriler SET OB_SINIFI = '10-A' WHERE OB_SINIFI = '9-A'");
+    QCOMPARE(f.messages.count(), 0);
+    QCOMPARE(w.panelText(0), QString("Etkilenen Kayıt Sayısı :2"));
+    QCOMPARE(w.DSerbest->rowCount(), 0);
+    QCOMPARE(sqlCount(f.db(), "SELECT COUNT(*) FROM Veriler WHERE OB_SINIFI = '10-A'"), 2);
+    QVERIFY(students->locate("OB_OKUL_NO", 1));
+    QCOMPARE(students->asString("OB_SINIFI"), QString("10-A"));
+
+    run(w, "DELETE FROM Veriler WHERE OB_OKUL_NO = 1");
+    QCOMPARE(f.messages.count(), 0);
+    QCOMPARE(w.panelText(0), QString("Etkilenen Kayıt Sayısı :1"));
+    QCOMPARE(students->recordCount(), 2);
+    students->first();
+    QCOMPARE(students->asString("OB_ADI_SOYADI"), QString("Mehmet Öz"));
+}
+
+void TestSerbestSql::rejectedTextKeepsCountAndEmptiesGrid_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("two statements") << "DELETE FROM Veriler WHERE OB_OKUL_NO = 1;\r\n"
+                                       "DELETE FROM Veriler WHERE OB_OKUL_NO = 2";
+    QTest::newRow("syntax error") << "SELECT * FROM Veriler WHER OB_OKUL_NO = 1";
+    QTest::newRow("unknown table") << "SELECT * FROM ogrenci";
+    QTest::newRow("empty") << "";
+}
+
+void TestSerbestSql::rejectedTextKeepsCountAndEmptiesGrid()
+{
+    QFETCH(QString, sql);
+    AppFixture f;
+    seedStudents(f.db());
+    TSerbestSQL w;
+    run(w, "SELECT * FROM Veriler");
+    QCOMPARE(w.DSerbest->rowCount(), 3);
+
+    run(w, sql);
+    QCOMPARE(f.messages.count(), 1);
+    QCOMPARE(f.messages.last().caption, QString("Error"));
+    QVERIFY(!f.messages.last().text.isEmpty());
+    QCOMPARE(w.panelText(0), rowCount + "3");
+    QCOMPARE(w.DSerbest->rowCount(), 0);
+    QCOMPARE(w.DSerbest->columnCount(), 0);
+    QCOMPARE(w.KOD->toPlainText(), sql);
+    QCOMPARE(sqlCount(f.db(), "SELECT COUNT(*) FROM Veriler"), 3);
+}
+
+void TestSerbestSql::newStatementKeepsLastCount()
+{
+    AppFixture f;
+    seedStudents(f.db());
+    TSerbestSQL w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    run(w, "SELECT * FROM Veriler");
+    QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
+    QCOMPARE(w.DSerbest->rowCount(), 0);
+    QCOMPARE(w.KOD->toPlainText(), QString());
+    QVERIFY(w.KOD->hasFocus());
+    QCOMPARE(w.panelText(0), rowCount + "3");
+}
+
+void TestSerbestSql::fieldListAndAddButtons()
+{
+    AppFixture f;
+    TSerbestSQL w;
+    w.KOD->setPlainText("SELECT");
+
+    // Before the list is filled the buttons do nothing.
+    QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
+    QTest::mouseClick(w.SpeedButton6, Qt::LeftButton);
+    QCOMPARE(w.KOD->toPlainText(), QString("SELECT"));
+    QCOMPARE(f.messages.count(), 0);
+
+    QStringList expected;
+    for (const FieldDef &field : f.data().TKayitlar->fields())
+        expected << field.name;
+    for (int pass = 0; pass < 2; ++pass) {
+        QTest::mouseClick(w.SpeedButton5, Qt::LeftButton);
+        QStringList listed;
+        for (int i = 0; i < w.ListBox1->count(); ++i)
+            listed << w.ListBox1->item(i)->text();
+        QCOMPARE(listed, expected);
+    }
+
+    // A filled list with nothing chosen is refused with a message.
+    QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
+    QCOMPARE(f.messages.count(), 1);
+    QCOMPARE(f.messages.last().caption, QString("Error"));
+    QVERIFY(f.messages.last().text.startsWith("İşlem durduruldu."));
+    QCOMPARE(w.KOD->toPlainText(), QString("SELECT"));
+
+    const auto choose = [&](const QString &name) {
+        w.ListBox1->setCurrentItem(w.ListBox1->findItems(name, Qt::MatchExactly).first());
+    };
+    choose("OB_OKUL_NO");
+    QTest::mouseClick(w.SpeedButton6, Qt::LeftButton);
+    choose("OB_ADI_SOYADI");
+    QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
+    QCOMPARE(w.KOD->toPlainText(), QString("SELECT OB_OKUL_NO,  OB_ADI_SOYADI "));
+
+    choose("OB_SINIFI");
+    QListWidgetItem *item = w.ListBox1->currentItem();
+    QTest::mouseDClick(w.ListBox1->viewport(), Qt::LeftButton, {},
+                       w.ListBox1->visualItemRect(item).center());
+    QCOMPARE(w.KOD->toPlainText(), QString("SELECT OB_OKUL_NO,  OB_ADI_SOYADI  OB_SINIFI "));
+    QCOMPARE(f.messages.count(), 1);
+}
+
+void TestSerbestSql::largeResultIsReadAsScrolled()
+{
+    AppFixture f;
+    Statement fill(f.db().handle(),
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                   "20000) INSERT INTO Veriler (OB_OKUL_NO, OB_ADI_SOYADI) "
+                   "SELECT i, 'Öğrenci ' || i FROM n");
+    fill.execute();
+    TSerbestSQL w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    run(w, "SELECT * FROM Veriler ORDER BY OB_OKUL_NO");
+    QCOMPARE(w.panelText(0), rowCount + "20000");
+    QApplication::processEvents();
+    // The first screen was read while counting.
+    QCOMPARE(w.Serbest->restartCount(), 0);
+
+    w.DBGrid1->scrollToBottom();
+    QApplication::processEvents();
+    QCOMPARE(w.Serbest->restartCount(), 1);
+    QCOMPARE(cell(w, 19999, 1), QString("Öğrenci 20000"));
+
+    // Closing ends the read the result held.
+    w.close();
+    QCOMPARE(w.Serbest->outcome(), ResultSet::Outcome::Closed);
+    Statement write(f.db().handle(), "DELETE FROM Veriler");
+    QCOMPARE(write.execute(), 20000);
+}
+
+void TestSerbestSql::menuOpensModalWithApplicationMinimised()
+{
+    AppFixture f;
+    Tfrm_anasayfa *main = f.context().frm_anasayfa;
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QPointer<TSerbestSQL> seen;
+    bool mainMinimised = false;
+    onNextModal([&](QWidget *modal) {
+        seen = qobject_cast<TSerbestSQL *>(modal);
+        mainMinimised = main->isMinimized();
+        if (seen)
+            QTest::mouseClick(seen->SpeedButton4, Qt::LeftButton);
+    });
+    main->SERBESTSQL1->trigger();
+    QVERIFY(mainMinimised);
+    QVERIFY(seen.isNull()); // made and shown, then freed on close
+    QVERIFY(!main->isMinimized());
+    QVERIFY(main->isVisible());
+}
+
+void TestSerbestSql::f1OpensUsableHelpWindow_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("F1") << int(Qt::NoModifier);
+    QTest::newRow("Shift+F1") << int(Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Alt+F1") << int(Qt::ControlModifier | Qt::AltModifier);
+}
+
+void TestSerbestSql::f1OpensUsableHelpWindow()
+{
+    QFETCH(int, modifiers);
+    AppFixture f;
+    Tfrmsqlyardim *help = f.context().frmsqlyardim;
+    BlockWatch watch;
+    help->installEventFilter(&watch);
+    bool helpShown = false;
+    bool helpBlocked = true;
+    onNextModal([&](QWidget *modal) {
+        auto *w = qobject_cast<TSerbestSQL *>(modal);
+        QVERIFY(w);
+        w->KOD->setFocus();
+        QTest::keyClick(w->KOD, Qt::Key_F1, Qt::KeyboardModifiers(modifiers));
+        QApplication::processEvents();
+        helpShown = help->isVisible();
+        helpBlocked = watch.blocked;
+        QCOMPARE(w->KOD->toPlainText(), QString());
+        w->close();
+    });
+    TSerbestSQL sql;
+    sql.exec();
+    QVERIFY(helpShown);
+    QVERIFY(!helpBlocked);
+    QVERIFY(help->isVisible()); // stays open after the free SQL window
+    QVERIFY(!help->RichEdit1->toPlainText().isEmpty());
+    QCOMPARE(f.messages.count(), 0);
+}
+
+VELMORA_TEST_MAIN(TestSerbestSql)
+#include "tst_serbestsql.moc"
