@@ -4,24 +4,10 @@
 #include <QString>
 #include <memory>
 
+#include "dbui/datasource.h"
+
 class Database;
 class Dataset;
-
-// Link between data-aware controls and a dataset. Automatic editing is on: the
-// first change a user makes in a bound control puts the record into edit state.
-class DataSource : public QObject {
-    Q_OBJECT
-public:
-    DataSource(Dataset *dataset, QObject *parent = nullptr)
-        : QObject(parent), m_dataset(dataset)
-    {
-    }
-    Dataset *dataset() const { return m_dataset; }
-    bool autoEdit() const { return true; }
-
-private:
-    Dataset *m_dataset;
-};
 
 // The data module: every dataset that more than one window uses. It opens the
 // data folder's database (creating the folder, the tables and the SQL help file

@@ -19,4 +19,19 @@ Qt::WindowFlags fixedSingleFlags();
 
 void centerOnScreen(QWidget *window);
 
+// Gives the data-entry boxes under root (edits, memos, drop-downs, lookup and
+// date boxes that can be typed into; not radio groups or check boxes) the
+// entry colour, white while they hold the focus. A box added later gets it
+// from useEntryColor.
+void useEntryColors(QWidget *root);
+void useEntryColor(QWidget *box);
+// The box keeps the entry colour even while it holds the focus.
+void keepEntryColor(QWidget *box);
+
+// Enter and Return move the focus to the next control in tab order, in every
+// control of the window, memos included; Ctrl+Enter breaks the line in a memo
+// and Enter presses a focused push button. A dropped-down list or calendar
+// keeps its own Enter.
+void installEnterAsTab(QWidget *window);
+
 } // namespace windowhelpers

@@ -1,0 +1,95 @@
+#include "dbui/dbedit.h"
+
+#include "dataset/fielddef.h"
+
+#include <QFocusEvent>
+#include <QRegularExpressionValidator>
+
+namespace {
+
+// A box that takes "any" text still stops somewhere; QLineEdit's own limit.
+constexpr int unlimited = 32767;
+// dd.MM.yyyy
+constexpr int dateLength = 10;
+
+} // namespace
+
+DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent), m_link(new FieldLink(this, this))
+{
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (!m_link->isUpdating())
+            m_link->typed(text);
+    });
+}
+
+void DBEdit::bind(DataSource *source, const QString &field)
+{
+    m_link->bind(source, field);
+    configureForField();
+    m_link->refresh();
+}
+
+void DBEdit::configureForField()
+{
+    delete validator();
+    setValidator(nullptr);
+    setMaxLength(unlimited);
+    setReadOnly(false);
+    if (!m_link->isBound())
+        return;
+    const FieldDef &f = m_link->field();
+    QString pattern;
+    switch (f.type) {
+    case FieldType::Text:
+        if (f.size > 0)
+            setMaxLength(f.size);
+        break;
+    case FieldType::Memo:
+    case FieldType::Logical:
+        break;
+    case FieldType::Long:
+    case FieldType::Short:
+        pattern = QStringLiteral("[+-]?\\d*");
+        break;
+    case FieldType::Float:
+        pattern = QStringLiteral("[+-]?\\d*([.,]\\d*)?");
+        break;
+    case FieldType::Date:
+        pattern = QStringLiteral("[0-9./-]*");
+        setMaxLength(dateLength);
+        break;
+    case FieldType::AutoInc:
+        setReadOnly(true);
+        break;
+    }
+    if (!pattern.isEmpty())
+        setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
+}
+
+void DBEdit::showFieldValue()
+{
+    const QString text = hasFocus() ? m_link->editText() : m_link->displayText();
+    if (text != this->text())
+        setText(text);
+}
+
+bool DBEdit::commitPending() { return m_link->commitText(text()); }
+
+void DBEdit::focusInEvent(QFocusEvent *event)
+{
+    // The bare number replaces the display format before the box selects its
+    // text for a Tab, so the selection covers what the user will overwrite.
+    if (m_link->isBound() && !m_link->isPending()) {
+        FieldLink::UpdateScope scope(*m_link);
+        const QString text = m_link->editText();
+        if (text != this->text())
+            setText(text);
+    }
+    QLineEdit::focusInEvent(event);
+}
+
+void DBEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    m_link->focusLeft(event->reason());
+}

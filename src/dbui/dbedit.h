@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QLineEdit>
+
+#include "dbui/fieldlink.h"
+
+// Edit box bound to one field. A text field's box takes at most the field's
+// size; a number field's box takes only what the type accepts (digits and a
+// sign, a decimal comma for floating-point fields) and shows the display format
+// ("1.250 TL") while it does not hold the focus, the bare number while it does.
+class DBEdit : public QLineEdit, public DataAware {
+    Q_OBJECT
+public:
+    explicit DBEdit(QWidget *parent = nullptr);
+
+    void bind(DataSource *source, const QString &field);
+
+    DataSource *dataSource() const override { return m_link->source(); }
+    QString dataField() const override { return m_link->fieldName(); }
+    bool commitPending() override;
+    void showFieldValue() override;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void configureForField();
+
+    FieldLink *m_link;
+};
