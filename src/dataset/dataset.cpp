@@ -179,16 +179,17 @@ bool Dataset::isStale() const
     return isActive() && m_syncedGeneration != m_db.generation();
 }
 
-void Dataset::sync()
+bool Dataset::sync()
 {
     if (!isStale())
-        return;
+        return false;
     const qint64 keep = currentId();
     const int oldPos = m_pos;
     rebuild();
     positionOn(keep, oldPos);
     emit rowsChanged();
     emit recordChanged();
+    return keep != 0 && currentId() != keep;
 }
 
 void Dataset::resyncIfStale() { sync(); }
@@ -343,7 +344,10 @@ void Dataset::first()
 void Dataset::next()
 {
     checkBrowseMode();
-    sync();
+    // When the current record went away meanwhile, the one that followed it
+    // has taken its place: that is the next record.
+    if (sync() && !m_eof)
+        return;
     if (m_ids.empty()) {
         m_eof = true;
         return;
@@ -360,7 +364,12 @@ void Dataset::next()
 void Dataset::prior()
 {
     checkBrowseMode();
-    sync();
+    // A current record that went away from the end leaves its predecessor
+    // current already.
+    if (sync() && m_eof && !m_ids.empty()) {
+        m_eof = false;
+        return;
+    }
     if (m_ids.empty()) {
         m_bof = true;
         return;
@@ -805,7 +814,12 @@ QVariant Dataset::natural(int field, const QVariant &v) const
     case FieldType::Logical:
         return QVariant(v.toBool());
     case FieldType::Date: {
-        const QDate d = QDate::fromString(v.toString(), Qt::ISODate);
+        // Dates are stored as yyyy-MM-dd; one written by free SQL in the
+        // user's own dd.MM.yyyy still reads as a date.
+        const QString text = v.toString();
+        QDate d = QDate::fromString(text, Qt::ISODate);
+        if (!d.isValid())
+            d = fieldformat::parseDate(text);
         return d.isValid() ? QVariant(d) : QVariant();
     }
     default:

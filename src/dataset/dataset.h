@@ -154,7 +154,9 @@ private:
     void applySelection(const Selection &s);
     void startInsert(bool appending);
     void rebuild();
-    void sync();
+    // Rereads the row list when the table changed; true when the record the
+    // cursor stood on is gone and another one took its place.
+    bool sync();
     void positionOn(qint64 id, int fallback);
     void goFirstAfterChange();
     int indexOfId(qint64 id);

@@ -41,13 +41,28 @@ QString plainNumber(double v)
     throw EngineError(QStringLiteral("%1 (%2 alanı)").arg(what, field.title()));
 }
 
+[[noreturn]] void rejectRange(const FieldDef &field, const QString &typed)
+{
+    const qint64 lo = field.type == FieldType::Short ? -32768 : -2147483648LL;
+    const qint64 hi = field.type == FieldType::Short ? 32767 : 2147483647LL;
+    reject(field, QStringLiteral("'%1' bu alanın sınırları dışında; %2 ile %3 arasında bir sayı "
+                                 "yazın.")
+                      .arg(typed, QString::number(lo), QString::number(hi)));
+}
+
 qint64 integerRangeChecked(const FieldDef &field, qint64 v, const QString &typed)
 {
     const qint64 lo = field.type == FieldType::Short ? -32768 : -2147483648LL;
     const qint64 hi = field.type == FieldType::Short ? 32767 : 2147483647LL;
     if (v < lo || v > hi)
-        reject(field, QStringLiteral("'%1' bu alan için çok büyük; en çok %2 olabilir.")
-                          .arg(typed, QString::number(hi)));
+        rejectRange(field, typed);
+    return v;
+}
+
+double finiteChecked(const FieldDef &field, double v, const QString &typed)
+{
+    if (!std::isfinite(v))
+        reject(field, QStringLiteral("'%1' bu alan için çok büyük.").arg(typed));
     return v;
 }
 
@@ -186,18 +201,27 @@ QVariant parse(const FieldDef &field, const QString &text)
         bool ok = false;
         const qint64 v = t.toLongLong(&ok);
         if (!ok)
-            reject(field, QStringLiteral("'%1' bu alan için çok büyük.").arg(t));
+            rejectRange(field, t);
         return QVariant(integerRangeChecked(field, v, t));
     }
     case FieldType::Float: {
         if (t.isEmpty())
             return QVariant();
         static const QRegularExpression number(QStringLiteral("^[+-]?\\d+([.,]\\d+)?$"));
-        if (!number.match(t).hasMatch())
-            reject(field, QStringLiteral("'%1' geçerli bir sayı değil.").arg(t));
+        // "1.250.000" in a field shown with thousands dots means what it shows.
+        static const QRegularExpression grouped(
+            QStringLiteral("^[+-]?\\d{1,3}(\\.\\d{3})+(,\\d+)?$"));
         QString c = t;
+        if (field.displayFormat.contains(QLatin1Char(',')) && grouped.match(t).hasMatch())
+            c.remove(QLatin1Char('.'));
+        else if (!number.match(t).hasMatch())
+            reject(field, QStringLiteral("'%1' geçerli bir sayı değil.").arg(t));
         c.replace(QLatin1Char(','), QLatin1Char('.'));
-        return QVariant(c.toDouble());
+        bool ok = false;
+        const double v = c.toDouble(&ok);
+        if (!ok)
+            reject(field, QStringLiteral("'%1' bu alan için çok büyük.").arg(t));
+        return QVariant(finiteChecked(field, v, t));
     }
     case FieldType::Logical: {
         if (t.isEmpty())
@@ -246,14 +270,19 @@ QVariant normalise(const FieldDef &field, const QVariant &value)
     case FieldType::Float:
         if (value.typeId() == QMetaType::QString)
             return parse(field, value.toString());
-        return QVariant(value.toDouble());
+        return QVariant(finiteChecked(field, value.toDouble(), value.toString()));
     case FieldType::Long:
     case FieldType::Short:
     case FieldType::AutoInc:
         if (value.typeId() == QMetaType::QString)
             return parse(field, value.toString());
-        if (value.typeId() == QMetaType::Double && value.toDouble() != std::floor(value.toDouble()))
-            reject(field, QStringLiteral("'%1' tam sayı değil.").arg(value.toDouble()));
+        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+            const double d = value.toDouble();
+            if (!std::isfinite(d) || std::fabs(d) > 4.0e9)
+                rejectRange(field, value.toString());
+            if (d != std::floor(d))
+                reject(field, QStringLiteral("'%1' tam sayı değil.").arg(d));
+        }
         return QVariant(integerRangeChecked(field, value.toLongLong(), value.toString()));
     case FieldType::Logical:
         if (value.typeId() == QMetaType::QString)

@@ -5,6 +5,7 @@
 #include "dataset/turkish.h"
 
 #include <QStringList>
+#include <cmath>
 
 struct FilterExpression::Node {
     enum Kind { And, Or, Not, Compare } kind = Compare;
@@ -12,8 +13,10 @@ struct FilterExpression::Node {
     // Compare
     QString field;
     QString op; // = <> < > <= >=
-    enum LiteralKind { Text, Number, Boolean } literalKind = Text;
-    QString text;    // Text literal without the trailing '*', or the number as written
+    // Word: an unquoted word other than TRUE/FALSE, which only a logical field
+    // may take ("ONAY = Evet"); elsewhere it is a forgotten quote or a typing slip.
+    enum LiteralKind { Text, Number, Boolean, Word } literalKind = Text;
+    QString text;    // Text literal without the trailing '*', the number or the word as written
     bool prefix = false;
     bool boolean = false;
 };
@@ -243,11 +246,11 @@ private:
             if (isKeyword("TRUE") || isKeyword("FALSE")) {
                 node->literalKind = Node::Boolean;
                 node->boolean = isKeyword("TRUE");
-                break;
+            } else {
+                node->literalKind = Node::Word;
+                node->text = m_tok.text;
             }
-            syntaxError(m_source, m_tok.pos,
-                        QStringLiteral("'%1' bir değer değil; metinleri tek tırnak içine yazın")
-                            .arg(m_tok.text));
+            break;
         default:
             unexpected();
         }
@@ -326,6 +329,9 @@ private:
 
     QString text(const Node &n, const QString &col)
     {
+        if (n.literalKind == Node::Word)
+            fail(QStringLiteral("'%1' tırnak içinde değil; metinleri tek tırnak içine yazın.")
+                     .arg(n.text));
         QString value = n.literalKind == Node::Boolean
                             ? (n.boolean ? QStringLiteral("True") : QStringLiteral("False"))
                             : n.text;
@@ -376,9 +382,12 @@ private:
         literal.replace(QLatin1Char(','), QLatin1Char('.'));
         bool ok = false;
         const double v = literal.toDouble(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(v))
             fail(QStringLiteral("'%1' bir sayı değil (%2 sayı alanıdır).").arg(n.text, f.name));
-        const QVariant bound = (v == qint64(v)) ? QVariant(qint64(v)) : QVariant(v);
+        // Whole numbers are bound as integers; the range check keeps the
+        // conversion defined.
+        const bool whole = std::fabs(v) < 9.0e15 && v == std::floor(v);
+        const QVariant bound = whole ? QVariant(qint64(v)) : QVariant(v);
         return nullable(n.op, col, QStringLiteral("%1 %2 %3").arg(col, n.op, bind(bound)));
     }
 

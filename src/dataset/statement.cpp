@@ -6,6 +6,29 @@
 #include <QDate>
 #include <sqlite3.h>
 
+namespace {
+
+// True when the text after the first statement holds another statement, even a
+// broken one; blanks, semicolons and comments do not count.
+bool hasFurtherStatement(sqlite3 *db, const char *rest)
+{
+    while (rest && *rest) {
+        sqlite3_stmt *next = nullptr;
+        const char *after = nullptr;
+        const int rc = sqlite3_prepare_v2(db, rest, -1, &next, &after);
+        if (rc != SQLITE_OK || next) {
+            sqlite3_finalize(next);
+            return true;
+        }
+        if (!after || after == rest)
+            return false;
+        rest = after;
+    }
+    return false;
+}
+
+} // namespace
+
 Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db), m_sql(sql)
 {
     const QByteArray utf8 = sql.toUtf8();
@@ -15,10 +38,7 @@ Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db), m_sql(sql)
         throw EngineError(sqliteErrorText(rc, QString::fromUtf8(sqlite3_errmsg(db))));
     if (!m_stmt)
         throw EngineError(QStringLiteral("SQL ifadesi boş. Çalıştırılacak bir ifade yazın."));
-    while (tail && *tail && (*tail == ' ' || *tail == '\t' || *tail == '\r' || *tail == '\n' ||
-                             *tail == ';'))
-        ++tail;
-    if (tail && *tail) {
+    if (hasFurtherStatement(db, tail)) {
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
         throw EngineError(QStringLiteral(

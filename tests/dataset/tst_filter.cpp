@@ -1,0 +1,206 @@
+#include "support/testsupport.h"
+
+#include "data/datalar.h"
+#include "dataset/database.h"
+#include "dataset/dataset.h"
+#include "enginecases.h"
+
+using Numbers = QList<int>;
+
+namespace {
+
+// Names chosen for the traps of Turkish letter case: dotted and dotless i,
+// the other five letter pairs, an apostrophe and the SQL wildcards.
+void seed(Database &db)
+{
+    SeedBatch batch(db);
+    const struct {
+        int no;
+        const char *name;
+        const char *className;
+    } rows[] = {
+        {1, "AYŞE YILMAZ", "9-A"},  {2, "Ayşe Kaya", "9-AB"},    {3, "ayten su", "9-B"},
+        {4, "IŞIK ARSLAN", "10-A"}, {5, "İsmail Çelik", "10-A"}, {6, "ÇAĞLA ÖZTÜRK", "10-B"},
+        {7, "ŞÜKRÜ GÜNEŞ", "10-B"}, {8, "O'NEİL", "11-A"},       {9, "A%B", "11-A"},
+        {10, "A_C", "11-A"},        {11, "AXC", "11-A"},         {12, "irmak", "12-A"},
+        {125, "Can Öz", "9-A"},
+    };
+    for (const auto &r : rows)
+        insertStudent(db, r.no, QString::fromUtf8(r.name), QString::fromUtf8(r.className));
+}
+
+const Numbers everyone{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 125};
+
+Dataset *pick(Tdatalar &data, const QString &name)
+{
+    return name == QLatin1String("TSorgulama") ? data.TSorgulama : data.TKayitlar;
+}
+
+} // namespace
+
+class TestFilter : public QObject {
+    Q_OBJECT
+private slots:
+    void findsTheRightStudents_data();
+    void findsTheRightStudents();
+    void badFilterLeavesDatasetUnfiltered_data();
+    void badFilterLeavesDatasetUnfiltered();
+    void filteredSwitchAndOptions();
+};
+
+void TestFilter::findsTheRightStudents_data()
+{
+    QTest::addColumn<QString>("dataset");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("caseInsensitive");
+    QTest::addColumn<Numbers>("expected");
+
+    const QString k = QStringLiteral("TKayitlar");
+    const QString s = QStringLiteral("TSorgulama");
+    Numbers all125 = everyone;
+    all125.removeOne(125);
+
+    // The forms the windows write.
+    QTest::newRow("class prefix finds 9-AB")
+        << k << "[OB_SINIFI] = '9-A*'" << false << Numbers{1, 2, 125};
+    QTest::newRow("class exact") << s << "[OB_SINIFI]='9-A'" << false << Numbers{1, 125};
+    QTest::newRow("brackets optional") << k << "OB_SINIFI = '9-A'" << false << Numbers{1, 125};
+    QTest::newRow("number") << k << "OB_OKUL_NO = 125" << false << Numbers{125};
+    QTest::newRow("number in brackets") << s << "[OB_OKUL_NO] = 125" << false << Numbers{125};
+    QTest::newRow("every other number") << s << "[OB_OKUL_NO] <> 125" << false << all125;
+    QTest::newRow("name prefix, exact case")
+        << k << "[OB_ADI_SOYADI] = 'ay*'" << false << Numbers{3};
+    QTest::newRow("name prefix, capitals") << k << "[OB_ADI_SOYADI] = 'AY*'" << false << Numbers{1};
+    QTest::newRow("name prefix, any case")
+        << k << "[OB_ADI_SOYADI] = 'ay*'" << true << Numbers{1, 2, 3};
+    QTest::newRow("two terms") << k << "([OB_SINIFI] = '9-A*') AND ([OB_ADI_SOYADI] = 'ay*')"
+                               << true << Numbers{1, 2};
+    QTest::newRow("three terms")
+        << s << "([OB_SINIFI] = '9-A*') AND (OB_OKUL_NO = 125) AND ([OB_ADI_SOYADI] = 'c*')" << true
+        << Numbers{125};
+    QTest::newRow("star alone") << k << "[OB_SINIFI] = '*'" << false << everyone;
+    QTest::newRow("class prefix, any case")
+        << k << "[OB_SINIFI] = '10-a*'" << true << Numbers{4, 5};
+
+    // Typed characters that mean something to SQL are plain characters.
+    QTest::newRow("percent") << k << "[OB_ADI_SOYADI] = 'A%*'" << false << Numbers{9};
+    QTest::newRow("underscore") << k << "[OB_ADI_SOYADI] = 'A_*'" << true << Numbers{10};
+    QTest::newRow("doubled quote") << k << "[OB_ADI_SOYADI] = 'O''NEİL*'" << false << Numbers{8};
+
+    // Turkish letter case.
+    QTest::newRow("dotless ı finds I") << k << "[OB_ADI_SOYADI] = 'ış*'" << true << Numbers{4};
+    QTest::newRow("dotted i misses I") << k << "[OB_ADI_SOYADI] = 'iş*'" << true << Numbers{};
+    QTest::newRow("i finds İ") << k << "[OB_ADI_SOYADI] = 'i*'" << true << Numbers{5, 12};
+    QTest::newRow("İ finds i") << k << "[OB_ADI_SOYADI] = 'İS*'" << true << Numbers{5};
+    QTest::newRow("i exact case") << k << "[OB_ADI_SOYADI] = 'i*'" << false << Numbers{12};
+    QTest::newRow("ç ğ ö ü") << k << "[OB_ADI_SOYADI] = 'çağla öztürk'" << true << Numbers{6};
+    QTest::newRow("ş ü") << k << "[OB_ADI_SOYADI] = 'şükrü güneş'" << true << Numbers{7};
+    QTest::newRow("small letters, exact case")
+        << k << "[OB_ADI_SOYADI] = 'çağla öztürk'" << false << Numbers{};
+}
+
+void TestFilter::findsTheRightStudents()
+{
+    QFETCH(QString, dataset);
+    QFETCH(QString, filter);
+    QFETCH(bool, caseInsensitive);
+    QFETCH(Numbers, expected);
+
+    DataFixture f;
+    seed(f.db());
+    Dataset *ds = pick(f.data(), dataset);
+    ds->setFilterOptions(caseInsensitive ? Dataset::FilterOptions(Dataset::FoCaseInsensitive)
+                                         : Dataset::FilterOptions());
+    ds->setFilter(filter);
+    ds->setFiltered(true);
+    QCOMPARE(walkNumbers(*ds), expected);
+    QCOMPARE(ds->recordCount(), int(expected.size()));
+}
+
+void TestFilter::badFilterLeavesDatasetUnfiltered_data()
+{
+    QTest::addColumn<QString>("dataset");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("hint");
+
+    const QString k = QStringLiteral("TKayitlar");
+    QTest::newRow("apostrophe in a name") << k << "[OB_ADI_SOYADI] = 'O'NEİL*'"
+                                          << "tırnak";
+    QTest::newRow("apostrophe, two terms")
+        << k << "([OB_SINIFI] = '9-A*') AND ([OB_ADI_SOYADI] = 'O'NEİL*')"
+        << "tırnak";
+    QTest::newRow("unclosed quote") << k << "[OB_SINIFI] = '9-A"
+                                    << "tırnak";
+    QTest::newRow("letters after digits") << k << "OB_OKUL_NO = 12a"
+                                          << "sayı değil";
+    QTest::newRow("letters for a number") << k << "OB_OKUL_NO = abc"
+                                          << "sayı değil";
+    QTest::newRow("quoted letters for a number") << k << "OB_OKUL_NO = 'abc'"
+                                                 << "sayı değil";
+    QTest::newRow("number with a comma") << k << "OB_OKUL_NO = 12,5"
+                                         << "Filtre";
+    QTest::newRow("number missing") << k << "OB_OKUL_NO = "
+                                    << "eksik";
+    QTest::newRow("dangling AND") << k << "([OB_SINIFI] = '9-A*') AND"
+                                  << "eksik";
+    QTest::newRow("no operator") << k << "[OB_SINIFI] '9-A'"
+                                 << "Filtre";
+    QTest::newRow("unclosed bracket") << k << "[OB_SINIFI = '9'"
+                                      << "]";
+    QTest::newRow("stray symbol") << k << "OB_OKUL_NO = 12;"
+                                  << "Filtre";
+    QTest::newRow("unknown field") << k << "[YOK_BOYLE] = 'a'"
+                                   << "YOK_BOYLE";
+    QTest::newRow("field TSorgulama lacks") << "TSorgulama"
+                                            << "[OB_DOGUM_YERI] = 'A*'"
+                                            << "OB_DOGUM_YERI";
+}
+
+void TestFilter::badFilterLeavesDatasetUnfiltered()
+{
+    QFETCH(QString, dataset);
+    QFETCH(QString, filter);
+    QFETCH(QString, hint);
+
+    DataFixture f;
+    seed(f.db());
+    Dataset *ds = pick(f.data(), dataset);
+
+    // Assigned while a good filter is in force ...
+    ds->setFilter(QStringLiteral("[OB_SINIFI]='9-A'"));
+    ds->setFiltered(true);
+    QCOMPARE(ds->recordCount(), 2);
+    const QString message = engineError([&] { ds->setFilter(filter); });
+    QVERIFY2(message.contains(hint), qPrintable(message));
+    QVERIFY(!ds->filtered());
+    QCOMPARE(walkNumbers(*ds), everyone);
+
+    // ... and switched on after the text was assigned, as the query window does.
+    ds->setFilter(QString());
+    ds->setFilter(filter);
+    QCOMPARE(ds->recordCount(), int(everyone.size()));
+    QVERIFY(engineError([&] { ds->setFiltered(true); }).contains(hint));
+    QVERIFY(!ds->filtered());
+    QCOMPARE(ds->recordCount(), int(everyone.size()));
+}
+
+void TestFilter::filteredSwitchAndOptions()
+{
+    DataFixture f;
+    seed(f.db());
+    Dataset *ds = f.data().TKayitlar;
+    ds->setFilter(QStringLiteral("[OB_ADI_SOYADI] = 'ay*'"));
+    QCOMPARE(ds->recordCount(), int(everyone.size())); // text alone filters nothing
+    ds->setFiltered(true);
+    QCOMPARE(walkNumbers(*ds), Numbers{3});
+    ds->setFilterOptions(Dataset::FoCaseInsensitive);
+    QCOMPARE(walkNumbers(*ds), (Numbers{1, 2, 3}));
+    ds->setFiltered(false);
+    QCOMPARE(ds->recordCount(), int(everyone.size()));
+    ds->setFilter(QString());
+    ds->setFiltered(true);
+    QCOMPARE(ds->recordCount(), int(everyone.size()));
+}
+
+VELMORA_TEST_MAIN(TestFilter)
+#include "tst_filter.moc"
