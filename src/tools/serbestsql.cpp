@@ -157,6 +157,7 @@ TSerbestSQL::TSerbestSQL(QWidget *parent)
         messages().error(text);
     });
 
+    windowhelpers::useEntryColors(this);
     watchKeys(this);
     KOD->setFocus();
     windowhelpers::centerOnScreen(this);

@@ -73,9 +73,11 @@ void Tfrmsqlyardim::FormShow()
 
 void Tfrmsqlyardim::RichEdit1KeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    Q_UNUSED(key);
-    const Qt::KeyboardModifiers held =
+    Qt::KeyboardModifiers held =
         modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    // Platforms differ in whether the Ctrl key's own press reports Ctrl as held.
+    if (key == Qt::Key_Control)
+        held |= Qt::ControlModifier;
     if (held == Qt::ControlModifier)
         messages().ask(creditCaption, credit, MsgIcon::Question, MsgButtons::Ok);
 }
@@ -107,6 +109,9 @@ void Tfrmsqlyardim::showFor(QWidget *owner)
             ownerWindow->installEventFilter(this);
         }
     }
+    // The whole application may be minimised while the free SQL window is open.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

@@ -145,7 +145,7 @@ void TestSerbestSql::rejectedTextKeepsCountAndEmptiesGrid()
     QCOMPARE(w.panelText(0), rowCount + "3");
     QCOMPARE(w.DSerbest->rowCount(), 0);
     QCOMPARE(w.DSerbest->columnCount(), 0);
-    QCOMPARE(w.KOD->toPlainText(), sql);
+    QCOMPARE(w.KOD->toPlainText(), QString(sql).replace("\r\n", "\n"));
     QCOMPARE(sqlCount(f.db(), "SELECT COUNT(*) FROM Veriler"), 3);
 }
 
@@ -168,6 +168,8 @@ void TestSerbestSql::fieldListAndAddButtons()
 {
     AppFixture f;
     TSerbestSQL w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.KOD->setPlainText("SELECT");
 
     // Before the list is filled the buttons do nothing.
@@ -205,8 +207,9 @@ void TestSerbestSql::fieldListAndAddButtons()
 
     choose("OB_SINIFI");
     QListWidgetItem *item = w.ListBox1->currentItem();
-    QTest::mouseDClick(w.ListBox1->viewport(), Qt::LeftButton, {},
-                       w.ListBox1->visualItemRect(item).center());
+    const QPoint at = w.ListBox1->visualItemRect(item).center();
+    QTest::mouseClick(w.ListBox1->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w.ListBox1->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(w.KOD->toPlainText(), QString("SELECT OB_OKUL_NO,  OB_ADI_SOYADI  OB_SINIFI "));
     QCOMPARE(f.messages.count(), 1);
 }
