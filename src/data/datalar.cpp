@@ -10,12 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <sqlite3.h>
 
 namespace {
 
 // Minors' personal and health data: readable by their owner only.
-constexpr QFile::Permissions ownerFolder =
-    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions ownerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 constexpr QFile::Permissions ownerFile = QFile::ReadOwner | QFile::WriteOwner;
 
 FieldDef &byName(FieldList &fields, const char *name)
@@ -54,14 +54,15 @@ FieldList kayitlarFields()
 
 FieldList sorgulamaFields()
 {
-    FieldList fields = only(schema::studentFields(),
-                            {"OB_SINIFI", "OB_OKUL_NO", "OB_ADI_SOYADI", "OB_CINSIYETI",
-                             "OB_GECDI_KALDI", "ONAY", "OG1_SINIF_OGRETMENI"});
+    FieldList fields =
+        only(schema::studentFields(), {"OB_SINIFI", "OB_OKUL_NO", "OB_ADI_SOYADI", "OB_CINSIYETI",
+                                       "OB_GECDI_KALDI", "ONAY", "OG1_SINIF_OGRETMENI"});
     const struct {
         const char *label;
         int width;
-    } look[] = {{"Sınıfı", 7},      {"Okul No", 8},  {"Adı Soyadı", 33}, {"Cinsiyeti", 8},
-                {"Geçti/Kaldı", 10}, {"", 7},        {"", 0}};
+    } look[] = {{"Sınıfı", 7},    {"Okul No", 8},      {"Adı Soyadı", 33},
+                {"Cinsiyeti", 8}, {"Geçti/Kaldı", 10}, {"", 7},
+                {"", 0}};
     for (int i = 0; i < fields.size(); ++i) {
         fields[i].displayLabel = QString::fromUtf8(look[i].label);
         fields[i].displayWidth = look[i].width;
@@ -103,6 +104,9 @@ FieldList ogretmenlerFields()
 
 void prepareFolder(const QString &folder)
 {
+    if (QFileInfo(folder).exists() && !QFileInfo(folder).isDir())
+        throw EngineError(QStringLiteral("Veri klasörü yerinde bir dosya var: %1")
+                              .arg(QDir::toNativeSeparators(folder)));
     QDir dir(folder);
     if (!dir.exists()) {
         if (!QDir().mkpath(folder))
@@ -113,14 +117,21 @@ void prepareFolder(const QString &folder)
         QFile::setPermissions(folder, ownerFolder);
     }
     const QFileInfo info(folder);
-    if (!info.isDir())
-        throw EngineError(QStringLiteral("Veri klasörü yerinde bir dosya var: %1")
-                              .arg(QDir::toNativeSeparators(folder)));
     if (!info.isWritable())
         throw EngineError(QStringLiteral("Veri klasörüne yazılamıyor: %1\nKlasör salt okunur. "
                                          "Yazma iznini verin ya da --home ile başka bir klasör "
                                          "gösterin.")
                               .arg(QDir::toNativeSeparators(folder)));
+}
+
+// An empty file is a valid empty database; made with owner-only rights before
+// the engine opens it, so the journal files it creates beside it get the same.
+void createPrivateFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerFile))
+        throw EngineError(QStringLiteral("Veri dosyası oluşturulamadı: %1\n%2")
+                              .arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 void writeHelpFileIfMissing(const QString &path)
@@ -142,34 +153,54 @@ Tdatalar::Tdatalar(const QString &dataFolder, QObject *parent)
 {
     prepareFolder(dataFolder);
     const QString file = QDir(dataFolder).filePath(databaseFileName());
-    const bool fresh = !QFileInfo::exists(file);
+    if (!QFileInfo::exists(file))
+        createPrivateFile(file);
     m_db = std::make_unique<Database>(file);
-    if (fresh)
-        QFile::setPermissions(file, ownerFile);
-    schema::create(*m_db);
-    writeHelpFileIfMissing(helpFile());
+    // The engine opens a write-protected file for reading only; every save
+    // would then fail, so the program does not start on it.
+    if (sqlite3_db_readonly(m_db->handle(), "main") == 1)
+        throw EngineError(QStringLiteral("Veri dosyasına yazılamıyor: %1\nDosya salt okunur. "
+                                         "Dosyanın yazma iznini verin ya da --home ile başka bir "
+                                         "klasör gösterin.")
+                              .arg(QDir::toNativeSeparators(file)));
 
-    TOkul_Blg = new Dataset(*m_db, schema::school, okulFields(), QString(), this);
-    TSiniflar = new Dataset(*m_db, schema::classes, siniflarFields(), QString(), this);
-    TOgretmenler = new Dataset(*m_db, schema::teachers, ogretmenlerFields(), QString(), this);
-    TKayitlar = new Dataset(*m_db, schema::students, kayitlarFields(),
-                            QStringLiteral("OB_OKUL_NO"), this);
-    TSorgulama = new Dataset(*m_db, schema::students, sorgulamaFields(),
-                             QStringLiteral("OB_OKUL_NO"), this);
-    TOkul_Blg->setObjectName(QStringLiteral("TOkul_Blg"));
-    TSiniflar->setObjectName(QStringLiteral("TSiniflar"));
-    TOgretmenler->setObjectName(QStringLiteral("TOgretmenler"));
-    TKayitlar->setObjectName(QStringLiteral("TKayitlar"));
-    TSorgulama->setObjectName(QStringLiteral("TSorgulama"));
+    // Creating the missing tables and opening the datasets is one transaction:
+    // a file that turns out not to be ours is left exactly as it was.
+    m_db->execScript(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        schema::create(*m_db);
+        TOkul_Blg = new Dataset(*m_db, schema::school, okulFields(), QString(), this);
+        TSiniflar = new Dataset(*m_db, schema::classes, siniflarFields(), QString(), this);
+        TOgretmenler = new Dataset(*m_db, schema::teachers, ogretmenlerFields(), QString(), this);
+        TKayitlar = new Dataset(*m_db, schema::students, kayitlarFields(),
+                                QStringLiteral("OB_OKUL_NO"), this);
+        TSorgulama = new Dataset(*m_db, schema::students, sorgulamaFields(),
+                                 QStringLiteral("OB_OKUL_NO"), this);
+        TOkul_Blg->setObjectName(QStringLiteral("TOkul_Blg"));
+        TSiniflar->setObjectName(QStringLiteral("TSiniflar"));
+        TOgretmenler->setObjectName(QStringLiteral("TOgretmenler"));
+        TKayitlar->setObjectName(QStringLiteral("TKayitlar"));
+        TSorgulama->setObjectName(QStringLiteral("TSorgulama"));
+        for (Dataset *ds : {TOkul_Blg, TSiniflar, TOgretmenler, TKayitlar, TSorgulama})
+            ds->open();
+        m_db->execScript(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            m_db->execScript(QStringLiteral("ROLLBACK"));
+        } catch (const EngineError &) {
+            // The error that stopped the opening is the one to report.
+        }
+        // The datasets go before the connection they were made on.
+        qDeleteAll(findChildren<Dataset *>(Qt::FindDirectChildrenOnly));
+        throw;
+    }
+    writeHelpFileIfMissing(helpFile());
 
     DOkul_Blg = new DataSource(TOkul_Blg, this);
     DSiniflar = new DataSource(TSiniflar, this);
     DOgretmenler = new DataSource(TOgretmenler, this);
     DKayitlar = new DataSource(TKayitlar, this);
     DSorgulama = new DataSource(TSorgulama, this);
-
-    for (Dataset *ds : {TOkul_Blg, TSiniflar, TOgretmenler, TKayitlar, TSorgulama})
-        ds->open();
 }
 
 Tdatalar::~Tdatalar()
@@ -179,4 +210,7 @@ Tdatalar::~Tdatalar()
         delete child;
 }
 
-QString Tdatalar::helpFile() const { return QDir(m_dataFolder).filePath(QStringLiteral("yardim")); }
+QString Tdatalar::helpFile() const
+{
+    return QDir(m_dataFolder).filePath(QStringLiteral("yardim"));
+}
