@@ -33,8 +33,8 @@ QString firstKeyword(const QString &sql)
 
 bool isTransactionControl(const QString &sql)
 {
-    static const QStringList words{QStringLiteral("BEGIN"),    QStringLiteral("COMMIT"),
-                                   QStringLiteral("END"),      QStringLiteral("ROLLBACK"),
+    static const QStringList words{QStringLiteral("BEGIN"),     QStringLiteral("COMMIT"),
+                                   QStringLiteral("END"),       QStringLiteral("ROLLBACK"),
                                    QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE")};
     return words.contains(firstKeyword(sql));
 }
@@ -45,7 +45,10 @@ ResultSet::ResultSet(Database &db) : m_db(db) {}
 
 ResultSet::~ResultSet() = default;
 
-void ResultSet::setCacheLimit(int blocks) { m_cacheLimit = std::max(2, blocks); }
+void ResultSet::setCacheLimit(int blocks)
+{
+    m_cacheLimit = std::max(2, blocks);
+}
 
 ResultSet::Outcome ResultSet::run(const QString &sql)
 {

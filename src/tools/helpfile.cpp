@@ -37,28 +37,38 @@ bool isRtf(const QByteArray &bytes)
     return bytes.trimmed().startsWith("{\\rtf");
 }
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
 QString rtfToPlainText(const QByteArray &rtf)
 {
     // Groups whose content is formatting data, not text.
-    static const QSet<QByteArray> hidden{
-        "fonttbl",    "colortbl",  "stylesheet", "info",      "pict",           "header",
-        "headerl",    "headerr",   "headerf",    "footer",    "footerl",        "footerr",
-        "footerf",    "listtable", "listoverridetable",       "generator",      "themedata",
-        "colorschememapping",      "latentstyles", "datastore", "xmlnstbl",     "rsidtbl",
-        "filetbl",    "revtbl",    "object",     "fldinst",   "pgdsctbl",       "mmathPr"};
+    static const QSet<QByteArray> hidden{"fonttbl",      "colortbl",  "stylesheet",
+                                         "info",         "pict",      "header",
+                                         "headerl",      "headerr",   "headerf",
+                                         "footer",       "footerl",   "footerr",
+                                         "footerf",      "listtable", "listoverridetable",
+                                         "generator",    "themedata", "colorschememapping",
+                                         "latentstyles", "datastore", "xmlnstbl",
+                                         "rsidtbl",      "filetbl",   "revtbl",
+                                         "object",       "fldinst",   "pgdsctbl",
+                                         "mmathPr"};
     static const QHash<QByteArray, QString> symbols{
-        {"par", QStringLiteral("\n")},       {"line", QStringLiteral("\n")},
-        {"sect", QStringLiteral("\n")},      {"page", QStringLiteral("\n")},
-        {"tab", QStringLiteral("\t")},       {"emdash", QStringLiteral("\u2014")},
-        {"endash", QStringLiteral("\u2013")}, {"bullet", QStringLiteral("\u2022")},
-        {"lquote", QStringLiteral("\u2018")}, {"rquote", QStringLiteral("\u2019")},
+        {"par", QStringLiteral("\n")},           {"line", QStringLiteral("\n")},
+        {"sect", QStringLiteral("\n")},          {"page", QStringLiteral("\n")},
+        {"tab", QStringLiteral("\t")},           {"emdash", QStringLiteral("\u2014")},
+        {"endash", QStringLiteral("\u2013")},    {"bullet", QStringLiteral("\u2022")},
+        {"lquote", QStringLiteral("\u2018")},    {"rquote", QStringLiteral("\u2019")},
         {"ldblquote", QStringLiteral("\u201C")}, {"rdblquote", QStringLiteral("\u201D")},
-        {"emspace", QStringLiteral(" ")},    {"enspace", QStringLiteral(" ")}};
+        {"emspace", QStringLiteral(" ")},        {"enspace", QStringLiteral(" ")}};
 
     struct Group {
         bool hidden = false;

@@ -12,7 +12,10 @@ ResultGridModel::ResultGridModel(ResultSet &rows, QObject *parent)
 {
 }
 
-void ResultGridModel::beginChange() { beginResetModel(); }
+void ResultGridModel::beginChange()
+{
+    beginResetModel();
+}
 
 void ResultGridModel::endChange()
 {

@@ -274,13 +274,25 @@ void TSerbestSQL::appendSelectedField(const QString &after)
     KOD->setFocus();
 }
 
-void TSerbestSQL::SpeedButton3Click() { appendSelectedField(QStringLiteral(" ")); }
+void TSerbestSQL::SpeedButton3Click()
+{
+    appendSelectedField(QStringLiteral(" "));
+}
 
-void TSerbestSQL::ListBox1DblClick() { SpeedButton3Click(); }
+void TSerbestSQL::ListBox1DblClick()
+{
+    SpeedButton3Click();
+}
 
-void TSerbestSQL::SpeedButton6Click() { appendSelectedField(QStringLiteral(", ")); }
+void TSerbestSQL::SpeedButton6Click()
+{
+    appendSelectedField(QStringLiteral(", "));
+}
 
-void TSerbestSQL::SpeedButton4Click() { close(); }
+void TSerbestSQL::SpeedButton4Click()
+{
+    close();
+}
 
 void TSerbestSQL::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {

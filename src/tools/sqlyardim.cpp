@@ -3,6 +3,7 @@
 #include "app/context.h"
 #include "data/datalar.h"
 #include "dbui/messages.h"
+#include "dbui/windowhelpers.h"
 #include "tools/helpfile.h"
 
 #include <QApplication>
@@ -45,9 +46,13 @@ Tfrmsqlyardim::Tfrmsqlyardim(QWidget *parent) : QWidget(parent, Qt::Window)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(RichEdit1);
+    windowhelpers::centerOnScreen(this);
 }
 
-QString Tfrmsqlyardim::creditText() { return credit; }
+QString Tfrmsqlyardim::creditText()
+{
+    return credit;
+}
 
 void Tfrmsqlyardim::showEvent(QShowEvent *event)
 {

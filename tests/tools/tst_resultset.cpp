@@ -58,8 +58,8 @@ void TestResultSet::selectCountsEveryRow_data()
         << "SELECT OB_OKUL_NO,\r\n       OB_ADI_SOYADI\r\nFROM veriler\nWHERE OB_SINIFI = '9-A'\n;"
         << 2 << 2;
     QTest::newRow("no match") << "SELECT * FROM Veriler WHERE OB_OKUL_NO > 100" << 0 << 130;
-    QTest::newRow("aggregate") << "SELECT OB_SINIFI, COUNT(*) FROM Veriler GROUP BY OB_SINIFI"
-                               << 2 << 2;
+    QTest::newRow("aggregate") << "SELECT OB_SINIFI, COUNT(*) FROM Veriler GROUP BY OB_SINIFI" << 2
+                               << 2;
 }
 
 void TestResultSet::selectCountsEveryRow()
@@ -122,9 +122,9 @@ void TestResultSet::changesAreExecutedAndCounted_data()
     QTest::addColumn<int>("checkValue");
     QTest::newRow("update") << "UPDATE Veriler SET ONAY = 1 WHERE OB_SINIFI = '9-A'" << 2
                             << "SELECT COUNT(*) FROM Veriler WHERE ONAY = 1" << 2;
-    QTest::newRow("update over lines") << "UPDATE Veriler\r\nSET OB_SINIFI = '10-A'\r\n" << 3
-                                       << "SELECT COUNT(*) FROM Veriler WHERE OB_SINIFI='10-A'"
-                                       << 3;
+    QTest::newRow("update over lines")
+        << "UPDATE Veriler\r\nSET OB_SINIFI = '10-A'\r\n"
+        << 3 << "SELECT COUNT(*) FROM Veriler WHERE OB_SINIFI='10-A'" << 3;
     QTest::newRow("delete all") << "DELETE FROM Veriler" << 3 << "SELECT COUNT(*) FROM Veriler"
                                 << 0;
     QTest::newRow("insert") << "INSERT INTO Siniflar (SINIF_ADI) VALUES ('11-C')" << 1
@@ -183,17 +183,24 @@ void TestResultSet::refusedTextChangesNothing_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("message");
-    QTest::newRow("two statements")
-        << "UPDATE Veriler SET ONAY = 1; DELETE FROM Veriler" << "birden çok ifade";
+    QTest::newRow("two statements") << "UPDATE Veriler SET ONAY = 1; DELETE FROM Veriler"
+                                    << "birden çok ifade";
     QTest::newRow("select then delete") << "SELECT * FROM Veriler;\nDELETE FROM Veriler"
                                         << "birden çok ifade";
-    QTest::newRow("empty") << "  \r\n  " << "boş";
-    QTest::newRow("only a comment") << "-- yalnızca not" << "boş";
-    QTest::newRow("syntax") << "SELEC * FROM Veriler" << "sözdizimi";
-    QTest::newRow("unknown table") << "SELECT * FROM Ogrenciler" << "'Ogrenciler' adlı bir tablo";
-    QTest::newRow("unknown field") << "UPDATE Veriler SET YAS = 1" << "'YAS' adlı bir alan";
-    QTest::newRow("parameter") << "DELETE FROM Veriler WHERE OB_OKUL_NO = :NO" << "parametre";
-    QTest::newRow("transaction") << "BEGIN" << "BEGIN, COMMIT";
+    QTest::newRow("empty") << "  \r\n  "
+                           << "boş";
+    QTest::newRow("only a comment") << "-- yalnızca not"
+                                    << "boş";
+    QTest::newRow("syntax") << "SELEC * FROM Veriler"
+                            << "sözdizimi";
+    QTest::newRow("unknown table") << "SELECT * FROM Ogrenciler"
+                                   << "'Ogrenciler' adlı bir tablo";
+    QTest::newRow("unknown field") << "UPDATE Veriler SET YAS = 1"
+                                   << "'YAS' adlı bir alan";
+    QTest::newRow("parameter") << "DELETE FROM Veriler WHERE OB_OKUL_NO = :NO"
+                               << "parametre";
+    QTest::newRow("transaction") << "BEGIN"
+                                 << "BEGIN, COMMIT";
     QTest::newRow("key violation") << "INSERT INTO Veriler (OB_OKUL_NO) VALUES (1)"
                                    << "Anahtar ihlali";
 }

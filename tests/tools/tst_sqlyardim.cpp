@@ -37,19 +37,19 @@ void TestSqlYardim::helpFileIsReadInItsKind_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("rich");
     QTest::addColumn<QString>("text");
-    QTest::newRow("plain UTF-8") << QByteArray("SELECT * FROM Veriler\nÖğrenci <listesi>")
-                                 << false << "SELECT * FROM Veriler\nÖğrenci <listesi>";
+    QTest::newRow("plain UTF-8") << QByteArray("SELECT * FROM Veriler\nÖğrenci <listesi>") << false
+                                 << "SELECT * FROM Veriler\nÖğrenci <listesi>";
     QTest::newRow("HTML") << QByteArray("<html><body><h2>SQL Yardımı</h2><p>a &lt; b</p>"
                                         "</body></html>")
                           << true << "SQL Yardımı\na < b";
-    QTest::newRow("Turkish code page") << QByteArray("\xd6\xf0renci \xfe\xfd\xdd") << false
-                                       << "Öğrenci şıİ";
-    QTest::newRow("RTF")
-        << QByteArray("{\\rtf1\\ansi\\ansicpg1254\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
-                      "{\\colortbl ;\\red255\\green0\\blue0;}{\\*\\generator Msftedit;}"
-                      "\\viewkind4\\uc1\\pard\\f0\\fs20 SELECT * FROM Veriler\\par\r\n"
-                      "\\b \\'d6\\'f0renci\\b0\\tab \\u351?ifre \\{a\\}\\par\r\n}")
-        << false << "SELECT * FROM Veriler\nÖğrenci\tşifre {a}";
+    QTest::newRow("Turkish code page")
+        << QByteArray("\xd6\xf0renci \xfe\xfd\xdd") << false << "Öğrenci şıİ";
+    QTest::newRow("RTF") << QByteArray(
+                                "{\\rtf1\\ansi\\ansicpg1254\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+                                "{\\colortbl ;\\red255\\green0\\blue0;}{\\*\\generator Msftedit;}"
+                                "\\viewkind4\\uc1\\pard\\f0\\fs20 SELECT * FROM Veriler\\par\r\n"
+                                "\\b \\'d6\\'f0renci\\b0\\tab \\u351?ifre \\{a\\}\\par\r\n}")
+                         << false << "SELECT * FROM Veriler\nÖğrenci\tşifre {a}";
 }
 
 void TestSqlYardim::helpFileIsReadInItsKind()
