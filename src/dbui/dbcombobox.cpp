@@ -3,6 +3,7 @@
 #include "dataset/fielddef.h"
 #include "dbui/listpopup.h"
 
+#include <QCompleter>
 #include <QFocusEvent>
 #include <QLineEdit>
 
@@ -10,13 +11,16 @@ DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent), m_link(new FieldLin
 {
     dbui_detail::useDropDownList(this);
     setInsertPolicy(QComboBox::NoInsert);
-    // A chosen item of the fixed list; typed text of the editable kind comes
-    // through its line edit.
+    // Only the user's choices write; the program setting the box does not.
     connect(this, &QComboBox::activated, this, [this](int index) {
-        if (m_kind != Kind::DropDownList || m_link->isUpdating() || index < 0)
+        if (m_link->isUpdating() || index < 0)
             return;
-        if (!m_link->writeText(itemText(index)))
+        if (m_kind == Kind::DropDown) {
+            m_touched = true;
+            m_link->typed(itemText(index));
+        } else if (!m_link->writeText(itemText(index))) {
             m_link->refresh();
+        }
     });
 }
 
@@ -38,11 +42,22 @@ void DBComboBox::configureEditor()
     QLineEdit *editor = lineEdit();
     if (!editor)
         return;
-    disconnect(editor, &QLineEdit::textChanged, this, nullptr);
+    disconnect(editor, nullptr, this, nullptr);
+    connect(editor, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (m_link->isUpdating())
+            return;
+        m_touched = true;
+        m_link->typed(text);
+    });
+    // Completion fills in the rest of an item after the letters typed.
     connect(editor, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (!m_link->isUpdating())
+        if (m_touched && !m_link->isUpdating() && text != m_link->displayText())
             m_link->typed(text);
     });
+    // Completion keeps the letters as typed, so it must not match another
+    // case: "el" becoming "elektrik" would be no item at all.
+    if (completer())
+        completer()->setCaseSensitivity(Qt::CaseSensitive);
     const bool sized = m_link->isBound() && m_link->field().type == FieldType::Text &&
                        m_link->field().size > 0;
     editor->setMaxLength(sized ? m_link->field().size : 32767);
@@ -75,6 +90,7 @@ void DBComboBox::bind(DataSource *source, const QString &field)
 
 void DBComboBox::showFieldValue()
 {
+    m_touched = false;
     const QString value = m_link->displayText();
     const int index = findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (m_kind == Kind::DropDownList) {

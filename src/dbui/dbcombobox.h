@@ -37,4 +37,6 @@ private:
 
     FieldLink *m_link;
     Kind m_kind = Kind::DropDownList;
+    // The user has typed or chosen since the box last showed the record.
+    bool m_touched = false;
 };
