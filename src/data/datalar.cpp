@@ -2,6 +2,7 @@
 
 #include "data/schema.h"
 #include "data/sqlhelp.h"
+#include "data/transaction.h"
 #include "dataset/database.h"
 #include "dataset/dataset.h"
 #include "dataset/engineerror.h"
@@ -166,8 +167,8 @@ Tdatalar::Tdatalar(const QString &dataFolder, QObject *parent)
 
     // Creating the missing tables and opening the datasets is one transaction:
     // a file that turns out not to be ours is left exactly as it was.
-    m_db->execScript(QStringLiteral("BEGIN IMMEDIATE"));
     try {
+        WriteTransaction transaction(*m_db);
         schema::create(*m_db);
         TOkul_Blg = new Dataset(*m_db, schema::school, okulFields(), QString(), this);
         TSiniflar = new Dataset(*m_db, schema::classes, siniflarFields(), QString(), this);
@@ -183,13 +184,8 @@ Tdatalar::Tdatalar(const QString &dataFolder, QObject *parent)
         TSorgulama->setObjectName(QStringLiteral("TSorgulama"));
         for (Dataset *ds : {TOkul_Blg, TSiniflar, TOgretmenler, TKayitlar, TSorgulama})
             ds->open();
-        m_db->execScript(QStringLiteral("COMMIT"));
+        transaction.commit();
     } catch (...) {
-        try {
-            m_db->execScript(QStringLiteral("ROLLBACK"));
-        } catch (const EngineError &) {
-            // The error that stopped the opening is the one to report.
-        }
         // The datasets go before the connection they were made on.
         qDeleteAll(findChildren<Dataset *>(Qt::FindDirectChildrenOnly));
         throw;

@@ -3,6 +3,7 @@
 #include "data/datalar.h"
 #include "data/picklists.h"
 #include "data/schema.h"
+#include "data/transaction.h"
 #include "dataset/database.h"
 #include "dataset/engineerror.h"
 #include "dataset/fieldformat.h"
@@ -167,14 +168,29 @@ const char *const streets[] = {"Çiçek",     "Gül",    "Lale",   "Karanfil", "
                                "Gökkuşağı", "Bahar",  "Ilgaz",  "Uludağ"};
 const char *const homeDistricts[] = {"Keçiören",    "Keçiören", "Keçiören",
                                      "Yenimahalle", "Altındağ", "Pursaklar"};
-const char *const workplaces[] = {
-    "Ostim OSB 1234. Cd. No:15",    "İvedik OSB 1453. Sk. No:8",     "Siteler, Karacakaya Cd. 62",
-    "Ulus, Anafartalar Cd. No:17",  "Kızılay, Ziya Gökalp Cd. 9",    "Keçiören Belediyesi",
-    "Etlik Şehir Hastanesi",        "Ankara Şehir Hastanesi",        "Gimat Toptancılar Sitesi",
-    "Yenimahalle, Ragıp Tüzün Cd.", "Balgat, Ceyhun Atuf Kansu Cd.", "Çankaya, Tunalı Hilmi Cd.",
-    "Pursaklar Sanayi Sitesi",      "Esenboğa Havalimanı",           "Etlik, Yunus Emre Cd. No:6",
-    "Sıhhiye, Adnan Saygun Cd.",    "Kazım Karabekir Cd. No:31",     "Saray Sanayi Sitesi",
-    "Milli Eğitim Bakanlığı",       "Aşağı Eğlence, Fatih Cd. 40"};
+// Where people work, by the kind of work.
+enum class Place { None, Industry, Health, Public, Trade, School, University };
+const char *const industryPlaces[] = {"Ostim OSB 1234. Cd. No:15",
+                                      "İvedik OSB 1453. Sk. No:8",
+                                      "Siteler, Karacakaya Cd. 62",
+                                      "Pursaklar Sanayi Sitesi",
+                                      "Saray Sanayi Sitesi",
+                                      "Esenboğa Havalimanı",
+                                      "ODTÜ Teknokent"};
+const char *const healthPlaces[] = {"Etlik Şehir Hastanesi", "Ankara Şehir Hastanesi",
+                                    "Keçiören Devlet Hastanesi", "Kalaba Aile Sağlığı Merkezi"};
+const char *const publicPlaces[] = {"Keçiören Belediyesi",        "Milli Eğitim Bakanlığı",
+                                    "Keçiören Emniyet Müdürlüğü", "Sıhhiye, Adnan Saygun Cd.",
+                                    "Etlik, Yunus Emre Cd. No:6", "Kızılay, Ziya Gökalp Cd. 9"};
+const char *const tradePlaces[] = {"Ulus, Anafartalar Cd. No:17", "Gimat Toptancılar Sitesi",
+                                   "Çankaya, Tunalı Hilmi Cd.",   "Balgat, Ceyhun Atuf Kansu Cd.",
+                                   "Kazım Karabekir Cd. No:31",   "Aşağı Eğlence, Fatih Cd. 40",
+                                   "Yenimahalle, Ragıp Tüzün Cd."};
+const char *const schoolPlaces[] = {"Kalaba Ortaokulu", "Etlik Cumhuriyet İlkokulu",
+                                    "Ayvalı Ortaokulu", "Hasköy Anadolu Lisesi",
+                                    "Keçiören Mesleki Eğitim Mrk."};
+const char *const universityPlaces[] = {"Ankara Üniversitesi", "Hacettepe Üniversitesi",
+                                        "Gazi Üniversitesi", "ODTÜ"};
 const char *const mobilePrefixes[] = {"0530", "0532", "0533", "0535", "0536", "0537", "0538",
                                       "0539", "0541", "0542", "0543", "0544", "0545", "0505",
                                       "0506", "0507", "0552", "0553", "0555"};
@@ -184,58 +200,58 @@ struct Job {
     int tier; // 0 little schooling, 1 secondary, 2 higher education
     int minIncome;
     int maxIncome;
-    bool workplace; // has a work address and telephone of its own
+    Place place; // None: no work address and telephone of its own
 };
-const Job fatherJobs[] = {{"İşçi", 0, 17000, 24000, true},
-                          {"İnşaat İşçisi", 0, 17000, 26000, false},
-                          {"Çiftçi", 0, 12000, 30000, false},
-                          {"Şoför", 0, 20000, 32000, false},
-                          {"Temizlik Görevlisi", 0, 17000, 22000, true},
-                          {"Bekçi", 0, 18000, 24000, true},
-                          {"Esnaf", 1, 25000, 70000, true},
-                          {"Memur", 1, 30000, 42000, true},
-                          {"Polis", 1, 38000, 52000, true},
-                          {"Teknisyen", 1, 25000, 38000, true},
-                          {"Satış Danışmanı", 1, 20000, 32000, true},
-                          {"Aşçı", 1, 22000, 34000, true},
-                          {"Elektrikçi", 1, 24000, 45000, true},
-                          {"Güvenlik Görevlisi", 1, 19000, 26000, true},
-                          {"Berber", 1, 22000, 40000, true},
-                          {"Marangoz", 1, 22000, 40000, true},
-                          {"Oto Tamircisi", 1, 24000, 50000, true},
-                          {"Taksi Şoförü", 1, 22000, 38000, false},
-                          {"Astsubay", 1, 40000, 55000, true},
-                          {"Öğretmen", 2, 38000, 52000, true},
-                          {"Mühendis", 2, 50000, 110000, true},
-                          {"Doktor", 2, 70000, 160000, true},
-                          {"Avukat", 2, 45000, 120000, true},
-                          {"Muhasebeci", 2, 35000, 60000, true},
-                          {"Bankacı", 2, 45000, 80000, true},
-                          {"Mimar", 2, 45000, 95000, true},
-                          {"Eczacı", 2, 55000, 120000, true},
-                          {"Subay", 2, 55000, 85000, true},
-                          {"Yazılım Uzmanı", 2, 55000, 130000, true},
-                          {"Mali Müşavir", 2, 45000, 100000, true}};
-const Job motherJobs[] = {{"Temizlik Görevlisi", 0, 17000, 22000, true},
-                          {"Terzi", 0, 12000, 26000, false},
-                          {"İşçi", 0, 17000, 24000, true},
-                          {"Kuaför", 1, 18000, 40000, true},
-                          {"Sekreter", 1, 22000, 32000, true},
-                          {"Kasiyer", 1, 18000, 24000, true},
-                          {"Memur", 1, 30000, 42000, true},
-                          {"Satış Danışmanı", 1, 20000, 30000, true},
-                          {"Aşçı", 1, 20000, 30000, true},
-                          {"Büro Elemanı", 1, 20000, 30000, true},
-                          {"Öğretmen", 2, 38000, 52000, true},
-                          {"Hemşire", 2, 40000, 60000, true},
-                          {"Doktor", 2, 70000, 160000, true},
-                          {"Avukat", 2, 45000, 120000, true},
-                          {"Muhasebeci", 2, 35000, 60000, true},
-                          {"Bankacı", 2, 45000, 80000, true},
-                          {"Mühendis", 2, 50000, 110000, true},
-                          {"Eczacı", 2, 55000, 120000, true},
-                          {"Ebe", 2, 40000, 58000, true},
-                          {"Akademisyen", 2, 60000, 110000, true}};
+const Job fatherJobs[] = {{"İşçi", 0, 17000, 24000, Place::Industry},
+                          {"İnşaat İşçisi", 0, 17000, 26000, Place::None},
+                          {"Çiftçi", 0, 12000, 30000, Place::None},
+                          {"Şoför", 0, 20000, 32000, Place::None},
+                          {"Temizlik Görevlisi", 0, 17000, 22000, Place::Public},
+                          {"Bekçi", 0, 18000, 24000, Place::Public},
+                          {"Esnaf", 1, 25000, 70000, Place::Trade},
+                          {"Memur", 1, 30000, 42000, Place::Public},
+                          {"Polis", 1, 38000, 52000, Place::Public},
+                          {"Teknisyen", 1, 25000, 38000, Place::Industry},
+                          {"Satış Danışmanı", 1, 20000, 32000, Place::Trade},
+                          {"Aşçı", 1, 22000, 34000, Place::Trade},
+                          {"Elektrikçi", 1, 24000, 45000, Place::Industry},
+                          {"Güvenlik Görevlisi", 1, 19000, 26000, Place::Trade},
+                          {"Berber", 1, 22000, 40000, Place::Trade},
+                          {"Marangoz", 1, 22000, 40000, Place::Industry},
+                          {"Oto Tamircisi", 1, 24000, 50000, Place::Industry},
+                          {"Taksi Şoförü", 1, 22000, 38000, Place::None},
+                          {"Astsubay", 1, 40000, 55000, Place::Public},
+                          {"Öğretmen", 2, 38000, 52000, Place::School},
+                          {"Mühendis", 2, 50000, 110000, Place::Industry},
+                          {"Doktor", 2, 70000, 160000, Place::Health},
+                          {"Avukat", 2, 45000, 120000, Place::Trade},
+                          {"Muhasebeci", 2, 35000, 60000, Place::Trade},
+                          {"Bankacı", 2, 45000, 80000, Place::Trade},
+                          {"Mimar", 2, 45000, 95000, Place::Trade},
+                          {"Eczacı", 2, 55000, 120000, Place::Health},
+                          {"Subay", 2, 55000, 85000, Place::Public},
+                          {"Yazılım Uzmanı", 2, 55000, 130000, Place::Industry},
+                          {"Mali Müşavir", 2, 45000, 100000, Place::Trade}};
+const Job motherJobs[] = {{"Temizlik Görevlisi", 0, 17000, 22000, Place::Public},
+                          {"Terzi", 0, 12000, 26000, Place::None},
+                          {"İşçi", 0, 17000, 24000, Place::Industry},
+                          {"Kuaför", 1, 18000, 40000, Place::Trade},
+                          {"Sekreter", 1, 22000, 32000, Place::Trade},
+                          {"Kasiyer", 1, 18000, 24000, Place::Trade},
+                          {"Memur", 1, 30000, 42000, Place::Public},
+                          {"Satış Danışmanı", 1, 20000, 30000, Place::Trade},
+                          {"Aşçı", 1, 20000, 30000, Place::Trade},
+                          {"Büro Elemanı", 1, 20000, 30000, Place::Public},
+                          {"Öğretmen", 2, 38000, 52000, Place::School},
+                          {"Hemşire", 2, 40000, 60000, Place::Health},
+                          {"Doktor", 2, 70000, 160000, Place::Health},
+                          {"Avukat", 2, 45000, 120000, Place::Trade},
+                          {"Muhasebeci", 2, 35000, 60000, Place::Trade},
+                          {"Bankacı", 2, 45000, 80000, Place::Trade},
+                          {"Mühendis", 2, 50000, 110000, Place::Industry},
+                          {"Eczacı", 2, 55000, 120000, Place::Health},
+                          {"Ebe", 2, 40000, 58000, Place::Health},
+                          {"Akademisyen", 2, 60000, 110000, Place::University}};
 
 const char *const subjects[] = {"Türk Dili ve Edebiyatı",
                                 "Matematik",
@@ -407,35 +423,6 @@ private:
     Statement m_insert;
 };
 
-// Everything of the fill is one transaction: a failure leaves the folder as
-// empty as it was, and the whole school costs one write to disk.
-class Transaction {
-public:
-    explicit Transaction(Database &db) : m_db(db)
-    {
-        m_db.execScript(QStringLiteral("BEGIN IMMEDIATE"));
-    }
-    ~Transaction()
-    {
-        if (m_open) {
-            try {
-                m_db.execScript(QStringLiteral("ROLLBACK"));
-            } catch (const EngineError &) {
-                // The failure that brought us here is the one to report.
-            }
-        }
-    }
-    void commit()
-    {
-        m_db.execScript(QStringLiteral("COMMIT"));
-        m_open = false;
-    }
-
-private:
-    Database &m_db;
-    bool m_open = true;
-};
-
 bool tableHasRows(Database &db, const QString &table)
 {
     Statement st(db.handle(), QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"%1\")").arg(table));
@@ -532,6 +519,26 @@ private:
             .arg(m_rnd.between(10, 99));
     }
     QString homeAddress();
+    QString workplace(Place place)
+    {
+        switch (place) {
+        case Place::Industry:
+            return m_rnd.pick(industryPlaces);
+        case Place::Health:
+            return m_rnd.pick(healthPlaces);
+        case Place::Public:
+            return m_rnd.pick(publicPlaces);
+        case Place::Trade:
+            return m_rnd.pick(tradePlaces);
+        case Place::School:
+            return m_rnd.pick(schoolPlaces);
+        case Place::University:
+            return m_rnd.pick(universityPlaces);
+        case Place::None:
+            break;
+        }
+        return QString();
+    }
     QString subjectList(int count, QStringList &taken);
     QDate dateIn(int year) { return m_rnd.dateBetween(QDate(year, 1, 1), QDate(year, 12, 31)); }
     QDate notAfterToday(const QDate &d) const { return std::min(d, m_today); }
@@ -695,9 +702,9 @@ void SchoolMaker::giveJob(Person &p)
         m_rnd.chance(8)
             ? QVariant()
             : QVariant(double(m_rnd.between(job.minIncome / 250, job.maxIncome / 250) * 250));
-    if (job.workplace) {
+    if (job.place != Place::None) {
         if (m_rnd.chance(75))
-            p.workAddress = m_rnd.pick(workplaces);
+            p.workAddress = workplace(job.place);
         if (m_rnd.chance(55))
             p.workPhone = QStringLiteral("0312 %1 %2 %3")
                               .arg(m_rnd.between(210, 599))
@@ -1022,8 +1029,8 @@ void SchoolMaker::student(RowWriter &row, const Student &s)
         if (liked.size() > 1 && r.chance(50))
             liked.removeLast();
         if (r.chance(30)) {
-            const QString extra = r.chance(50) ? QStringLiteral("Beden Eğitimi")
-                                               : QStringLiteral("Müzik");
+            const QString extra =
+                r.chance(50) ? QStringLiteral("Beden Eğitimi") : QStringLiteral("Müzik");
             if (!liked.contains(extra) && !taken.contains(extra) &&
                 (liked + QStringList{extra}).join(QStringLiteral(", ")).size() <= 50)
                 liked << extra;
@@ -1134,7 +1141,9 @@ void fill(Tdatalar &data, int students, unsigned seed)
     Database &db = data.database();
     SchoolMaker maker(seed, QDate::currentDate());
     {
-        Transaction transaction(db);
+        // One transaction: a failure leaves the folder as empty as it was, and
+        // the whole school costs one write to disk.
+        WriteTransaction transaction(db);
         if (!tableHasRows(db, schema::school)) {
             RowWriter school(db, schema::school, schema::schoolFields());
             maker.school(school);
