@@ -66,6 +66,7 @@ private slots:
     void newStatementKeepsLastCount();
     void fieldListAndAddButtons();
     void largeResultIsReadAsScrolled();
+    void failedReadIsReportedOnce();
     void menuOpensModalWithApplicationMinimised();
     void f1OpensUsableHelpWindow_data();
     void f1OpensUsableHelpWindow();
@@ -241,6 +242,33 @@ void TestSerbestSql::largeResultIsReadAsScrolled()
     QCOMPARE(w.Serbest->outcome(), ResultSet::Outcome::Closed);
     Statement write(f.db().handle(), "DELETE FROM Veriler");
     QCOMPARE(write.execute(), 20000);
+}
+
+void TestSerbestSql::failedReadIsReportedOnce()
+{
+    AppFixture f;
+    Statement fill(f.db().handle(),
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                   "5000) INSERT INTO Siniflar (SINIF_ADI) SELECT 'S' || i FROM n");
+    fill.execute();
+    TSerbestSQL w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    run(w, "SELECT * FROM Siniflar");
+    QCOMPARE(w.panelText(0), rowCount + "5000");
+
+    // The rows further down can no longer be read: the grid's paint must not
+    // stop on it; the window reports it after the paint and empties the grid.
+    Statement drop(f.db().handle(), "DROP TABLE Siniflar");
+    drop.execute();
+    w.DBGrid1->scrollToBottom();
+    QTRY_COMPARE(f.messages.count(), 1);
+    QCOMPARE(f.messages.last().caption, QString("Error"));
+    QVERIFY(f.messages.last().text.contains("Siniflar"));
+    QCOMPARE(w.DSerbest->rowCount(), 0);
+    QCOMPARE(w.panelText(0), rowCount + "5000");
+    QApplication::processEvents();
+    QCOMPARE(f.messages.count(), 1);
 }
 
 void TestSerbestSql::menuOpensModalWithApplicationMinimised()
