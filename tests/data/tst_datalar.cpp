@@ -44,6 +44,11 @@ QString databaseIn(const QString &folder)
     return QDir(folder).filePath(Tdatalar::databaseFileName());
 }
 
+void makeDataFolder(const QString &folder)
+{
+    Tdatalar data(folder);
+}
+
 // A student table as an older copy of the program left it, without one field.
 void createStudentsWithout(const QString &folder, const QString &missing)
 {
@@ -315,9 +320,8 @@ void TestDatalar::openingFailures()
         QDir().mkpath(folder);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
         break;
-    case Damage::ReadOnlyFile: {
-        Tdatalar fresh(folder);
-    }
+    case Damage::ReadOnlyFile:
+        makeDataFolder(folder);
         QFile::setPermissions(databaseIn(folder), QFile::ReadOwner);
         break;
     }

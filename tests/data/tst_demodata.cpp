@@ -69,6 +69,7 @@ private slots:
     void recordsHangTogether();
     void sameSeedSameSchool();
     void refusesAFolderThatHoldsData();
+    void keepsSchoolDetailsAlreadyTyped();
 
 private:
     std::unique_ptr<DataFixture> m_demo;
@@ -295,6 +296,20 @@ void TestDemoData::refusesAFolderThatHoldsData()
         QVERIFY2(e.message().contains("boş bir veri klasörüne"), qPrintable(e.message()));
     }
     QCOMPARE(fingerprint(f.db()), before);
+}
+
+void TestDemoData::keepsSchoolDetailsAlreadyTyped()
+{
+    DataFixture f;
+    Dataset *school = f.data().TOkul_Blg;
+    school->edit();
+    school->setValue("OKUL_ADI", "Gerçek Okulumuz");
+    school->post();
+    demodata::fill(f.data(), 10);
+    QCOMPARE(sqlCount(f.db(), "SELECT count(*) FROM Okul_Blg"), 1);
+    QCOMPARE(sqlValue(f.db(), "SELECT OKUL_ADI FROM Okul_Blg").toString(),
+             QString("Gerçek Okulumuz"));
+    QCOMPARE(f.data().TKayitlar->recordCount(), 10);
 }
 
 VELMORA_TEST_MAIN(TestDemoData)
