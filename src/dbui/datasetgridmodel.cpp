@@ -64,7 +64,7 @@ void DatasetGridModel::setColumns(const QList<GridColumn> &columns)
         if (wanted.isEmpty()) {
             for (const FieldDef &f : m_dataset->fields())
                 if (f.visible)
-                    wanted << GridColumn{f.name, {}, {}, 0};
+                    wanted << GridColumn(f.name);
         }
         for (GridColumn c : wanted) {
             const int index = m_dataset->checkedFieldIndex(c.field);

@@ -113,3 +113,11 @@ void DBComboBox::focusOutEvent(QFocusEvent *event)
     QComboBox::focusOutEvent(event);
     m_link->focusLeft(event->reason());
 }
+
+void DBComboBox::paintEvent(QPaintEvent *event)
+{
+    if (isEditable())
+        QComboBox::paintEvent(event);
+    else
+        dbui_detail::paintAsEntryBox(this);
+}

@@ -134,3 +134,5 @@ void DBLookupComboBox::showPopup()
         m_link->refresh();
     QComboBox::showPopup();
 }
+
+void DBLookupComboBox::paintEvent(QPaintEvent *) { dbui_detail::paintAsEntryBox(this); }

@@ -32,6 +32,9 @@ public:
     bool commitPending() override { return true; }
     void showFieldValue() override;
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void listChanged();
     void rebuildList();

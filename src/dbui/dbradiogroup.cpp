@@ -21,11 +21,28 @@ void DBRadioGroup::setItems(const QStringList &captions)
         m_group->removeButton(b);
         delete b;
     }
-    for (int i = 0; i < m_items.size(); ++i) {
+    for (int i = 0; i < m_items.size(); ++i)
         m_group->addButton(new QRadioButton(m_items[i], this), i);
-    }
+    placeButtonsInTabOrder();
     layOut();
     m_link->refresh();
+}
+
+void DBRadioGroup::placeButtonsInTabOrder()
+{
+    // New buttons join the end of the window's tab order; they belong where
+    // the group stands, however many controls the window made after it. The
+    // group itself takes no focus, so they follow the control before it.
+    QWidget *previous = previousInFocusChain();
+    while (previous != window() &&
+           (previous->focusPolicy() == Qt::NoFocus || isAncestorOf(previous)))
+        previous = previous->previousInFocusChain();
+    if (previous == window())
+        return;
+    for (QAbstractButton *b : m_group->buttons()) {
+        QWidget::setTabOrder(previous, b);
+        previous = b;
+    }
 }
 
 void DBRadioGroup::setColumns(int columns)

@@ -38,6 +38,7 @@ public:
 
 private:
     void layOut();
+    void placeButtonsInTabOrder();
     void choose(int index);
     void setChecked(int index);
     void updateTabStop();

@@ -9,4 +9,9 @@ namespace dbui_detail {
 // as long as it has items).
 void useDropDownList(QComboBox *box);
 
+// Paints a drop-down list (a box that cannot be typed into) as an entry box
+// with its arrow: its Base colour fills it, as it fills the edits beside it,
+// instead of the button face some styles give it.
+void paintAsEntryBox(QComboBox *box);
+
 } // namespace dbui_detail
