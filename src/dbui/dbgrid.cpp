@@ -39,7 +39,6 @@ void DBGrid::bind(DataSource *source, const QList<GridColumn> &columns)
     delete oldSelection;
     delete oldModel;
     connect(model, &DatasetGridModel::currentRowChanged, this, &DBGrid::showCurrentRow);
-    connect(model, &QAbstractItemModel::modelReset, this, &DBGrid::applyColumnWidths);
     applyColumnWidths();
     showCurrentRow(dataset() ? dataset()->currentViewRow() : -1);
 }

@@ -308,8 +308,10 @@ void TestGrid::followsChangesBehindTheCursor()
     f.classes(3);
     f.grid->bind(f.data().DSiniflar);
     QVERIFY(f.show());
+    f.grid->setColumnWidth(0, 123); // as the user dragged it
     insertClass(f.db(), "11-B");
     QTRY_COMPARE(f.grid->gridModel()->rowCount(), 4);
+    QCOMPARE(f.grid->columnWidth(0), 123);
     QCOMPARE(f.grid->gridModel()->index(3, 0).data().toString(), QStringLiteral("11-B"));
     Statement(f.db().handle(), "DELETE FROM Siniflar WHERE SINIF_ADI = 'C0'").execute();
     f.db().notifyChanged();
