@@ -123,8 +123,8 @@ QVariant DatasetGridModel::headerData(int section, Qt::Orientation orientation, 
     if (role == Qt::DisplayRole)
         return m_columns[section].title;
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(
-            (m_columns[section].alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+        return QVariant::fromValue((m_columns[section].alignment & Qt::AlignHorizontal_Mask) |
+                                   Qt::AlignVCenter);
     return QVariant();
 }
 

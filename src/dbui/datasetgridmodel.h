@@ -10,8 +10,8 @@ class Dataset;
 // One column of a grid over a dataset: {"OB_OKUL_NO", {}, Qt::AlignCenter}.
 struct GridColumn {
     GridColumn() = default;
-    GridColumn(const QString &field, const QString &title = QString(),
-               Qt::Alignment alignment = {}, int width = 0)
+    GridColumn(const QString &field, const QString &title = QString(), Qt::Alignment alignment = {},
+               int width = 0)
         : field(field), title(title), alignment(alignment), width(width)
     {
     }

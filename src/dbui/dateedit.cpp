@@ -59,20 +59,26 @@ protected:
 DateEdit::DateEdit(QWidget *parent) : QLineEdit(parent)
 {
     setMaxLength(int(dateFormat.size()));
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9./-]*")),
-                                                 this));
+    setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9./-]*")), this));
     QAction *drop = addAction(calendarIcon(palette()), QLineEdit::TrailingPosition);
     connect(drop, &QAction::triggered, this, &DateEdit::showCalendar);
 }
 
-QDate DateEdit::date() const { return fieldformat::parseDate(text()); }
+QDate DateEdit::date() const
+{
+    return fieldformat::parseDate(text());
+}
 
 void DateEdit::setDate(const QDate &date)
 {
     setText(date.isValid() ? date.toString(dateFormat) : QString());
 }
 
-bool DateEdit::isCalendarVisible() const { return m_popup && m_popup->isVisible(); }
+bool DateEdit::isCalendarVisible() const
+{
+    return m_popup && m_popup->isVisible();
+}
 
 void DateEdit::showCalendar()
 {
@@ -98,7 +104,8 @@ void DateEdit::showCalendar()
         const QSize size = m_popup->sizeHint();
         if (at.y() + size.height() > area.bottom())
             at.setY(mapToGlobal(QPoint(0, 0)).y() - size.height());
-        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width())));
+        at.setX(
+            std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width())));
     }
     m_popup->move(at);
     m_popup->show();

@@ -17,4 +17,7 @@ void DBCheckBox::bind(DataSource *source, const QString &field)
     m_link->refresh();
 }
 
-void DBCheckBox::showFieldValue() { setChecked(m_link->value().toBool()); }
+void DBCheckBox::showFieldValue()
+{
+    setChecked(m_link->value().toBool());
+}

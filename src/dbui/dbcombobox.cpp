@@ -58,8 +58,8 @@ void DBComboBox::configureEditor()
     // case: "el" becoming "elektrik" would be no item at all.
     if (completer())
         completer()->setCaseSensitivity(Qt::CaseSensitive);
-    const bool sized = m_link->isBound() && m_link->field().type == FieldType::Text &&
-                       m_link->field().size > 0;
+    const bool sized =
+        m_link->isBound() && m_link->field().type == FieldType::Text && m_link->field().size > 0;
     editor->setMaxLength(sized ? m_link->field().size : 32767);
 }
 

@@ -73,7 +73,10 @@ void DBEdit::showFieldValue()
         setText(text);
 }
 
-bool DBEdit::commitPending() { return m_link->commitText(text()); }
+bool DBEdit::commitPending()
+{
+    return m_link->commitText(text());
+}
 
 void DBEdit::focusInEvent(QFocusEvent *event)
 {

@@ -26,7 +26,10 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent)
     keepSelectionVisible();
 }
 
-Dataset *DBGrid::dataset() const { return m_model ? m_model->dataset() : nullptr; }
+Dataset *DBGrid::dataset() const
+{
+    return m_model ? m_model->dataset() : nullptr;
+}
 
 void DBGrid::bind(DataSource *source, const QList<GridColumn> &columns)
 {

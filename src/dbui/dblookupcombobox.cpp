@@ -135,4 +135,7 @@ void DBLookupComboBox::showPopup()
     QComboBox::showPopup();
 }
 
-void DBLookupComboBox::paintEvent(QPaintEvent *) { dbui_detail::paintAsEntryBox(this); }
+void DBLookupComboBox::paintEvent(QPaintEvent *)
+{
+    dbui_detail::paintAsEntryBox(this);
+}

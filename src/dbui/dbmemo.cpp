@@ -71,7 +71,10 @@ void DBMemo::showFieldValue()
         setPlainText(text);
 }
 
-bool DBMemo::commitPending() { return m_link->commitText(toPlainText()); }
+bool DBMemo::commitPending()
+{
+    return m_link->commitText(toPlainText());
+}
 
 void DBMemo::keyPressEvent(QKeyEvent *event)
 {

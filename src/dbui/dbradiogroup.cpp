@@ -65,7 +65,10 @@ void DBRadioGroup::layOut()
         grid->setColumnStretch(c, 1);
 }
 
-int DBRadioGroup::itemIndex() const { return m_group->checkedId(); }
+int DBRadioGroup::itemIndex() const
+{
+    return m_group->checkedId();
+}
 
 QRadioButton *DBRadioGroup::button(int index) const
 {

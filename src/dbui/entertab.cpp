@@ -65,6 +65,9 @@ private:
 
 } // namespace
 
-void installEnterAsTab(QWidget *window) { new EnterAsTab(window); }
+void installEnterAsTab(QWidget *window)
+{
+    new EnterAsTab(window);
+}
 
 } // namespace windowhelpers

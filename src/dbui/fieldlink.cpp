@@ -52,11 +52,20 @@ FieldLink::FieldLink(QWidget *control, DataAware *owner)
 {
 }
 
-DataSource *FieldLink::source() const { return m_source.data(); }
+DataSource *FieldLink::source() const
+{
+    return m_source.data();
+}
 
-Dataset *FieldLink::dataset() const { return m_dataset.data(); }
+Dataset *FieldLink::dataset() const
+{
+    return m_dataset.data();
+}
 
-const FieldDef &FieldLink::field() const { return m_dataset->field(m_index); }
+const FieldDef &FieldLink::field() const
+{
+    return m_dataset->field(m_index);
+}
 
 void FieldLink::unbind()
 {
@@ -204,8 +213,8 @@ void FieldLink::refresh()
 
 void FieldLink::focusLeft(Qt::FocusReason reason)
 {
-    if (!isBound() || reason == Qt::ActiveWindowFocusReason ||
-        reason == Qt::PopupFocusReason || reportingRefusal)
+    if (!isBound() || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+        reportingRefusal)
         return;
     if (!m_pending) {
         refresh();

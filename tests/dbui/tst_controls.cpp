@@ -12,6 +12,7 @@
 #include "dbui/dbmemo.h"
 #include "dbui/dbradiogroup.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
@@ -22,8 +23,8 @@
 
 namespace {
 
-const QStringList bloodGroups{"A RH+", "A RH-", "B RH+", "B RH-", "AB RH+", "AB RH-", "0 RH+",
-                              "0 RH-"};
+const QStringList bloodGroups{"A RH+",  "A RH-",  "B RH+", "B RH-",
+                              "AB RH+", "AB RH-", "0 RH+", "0 RH-"};
 const QStringList heating{"Soba", "Kalörifer", "Elektrik", "Doğal Gaz"};
 
 enum Kind { Edit, Memo, List, Editable, Radio, Check, Date, Lookup };
@@ -64,8 +65,8 @@ struct Form {
     }
     QString stored(const QString &field)
     {
-        return sqlValue(db(), QStringLiteral("SELECT %1 FROM Veriler WHERE OB_OKUL_NO = 1")
-                                  .arg(field))
+        return sqlValue(db(),
+                        QStringLiteral("SELECT %1 FROM Veriler WHERE OB_OKUL_NO = 1").arg(field))
             .toString();
     }
 
@@ -145,7 +146,10 @@ void retype(QWidget *box, const QString &text)
         type(box, text);
 }
 
-void tick(QCheckBox *box) { QTest::keyClick(box, Qt::Key_Space); }
+void tick(QCheckBox *box)
+{
+    QTest::keyClick(box, Qt::Key_Space);
+}
 
 } // namespace
 
@@ -197,8 +201,8 @@ void TestControls::firstChangeEditsTheRecord_data()
     for (bool empty : {false, true})
         for (const auto &r : rows)
             QTest::addRow("%s%s", r.name, empty ? ", empty table" : "")
-                << int(r.kind) << empty << QString::fromUtf8(r.typed)
-                << QString::fromUtf8(r.field) << QString::fromUtf8(r.value);
+                << int(r.kind) << empty << QString::fromUtf8(r.typed) << QString::fromUtf8(r.field)
+                << QString::fromUtf8(r.value);
 }
 
 void TestControls::firstChangeEditsTheRecord()
@@ -237,8 +241,7 @@ void TestControls::firstChangeEditsTheRecord()
         tick(static_cast<QCheckBox *>(w));
         break;
     }
-    QCOMPARE(f.students()->state(),
-             emptyTable ? Dataset::State::Insert : Dataset::State::Edit);
+    QCOMPARE(f.students()->state(), emptyTable ? Dataset::State::Insert : Dataset::State::Edit);
     QVERIFY(f.students()->modified());
     QCOMPARE(f.students()->value(field).toString(), value);
     QCOMPARE(f.messages.count(), 0);
@@ -313,12 +316,30 @@ void TestControls::editTakesOnlyWhatTheFieldHolds_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("value");
-    QTest::newRow("text at its size") << "OB_SINIFI" << "9-ABCDEF" << "9-ABC" << "9-ABC";
-    QTest::newRow("letters in a number") << "OS_BOY" << "1a7b5" << "175" << "175";
-    QTest::newRow("comma in a whole number") << "OS_BOY" << "1,5" << "15" << "15";
-    QTest::newRow("comma in a decimal number") << "AN_AYLIK_GELIR" << "1,5" << "1,5" << "1,5";
-    QTest::newRow("point in a decimal number") << "AN_AYLIK_GELIR" << "2.25" << "2.25" << "2,25";
-    QTest::newRow("sign only at the start") << "DI_KIZ" << "-1-2" << "-12" << "-12";
+    QTest::newRow("text at its size") << "OB_SINIFI"
+                                      << "9-ABCDEF"
+                                      << "9-ABC"
+                                      << "9-ABC";
+    QTest::newRow("letters in a number") << "OS_BOY"
+                                         << "1a7b5"
+                                         << "175"
+                                         << "175";
+    QTest::newRow("comma in a whole number") << "OS_BOY"
+                                             << "1,5"
+                                             << "15"
+                                             << "15";
+    QTest::newRow("comma in a decimal number") << "AN_AYLIK_GELIR"
+                                               << "1,5"
+                                               << "1,5"
+                                               << "1,5";
+    QTest::newRow("point in a decimal number") << "AN_AYLIK_GELIR"
+                                               << "2.25"
+                                               << "2.25"
+                                               << "2,25";
+    QTest::newRow("sign only at the start") << "DI_KIZ"
+                                            << "-1-2"
+                                            << "-12"
+                                            << "-12";
 }
 
 void TestControls::editTakesOnlyWhatTheFieldHolds()
@@ -451,6 +472,16 @@ void TestControls::dropDownLists()
     f.students()->post();
     QCOMPARE(f.stored("OG2_NASIL_ISITILIR"), QStringLiteral("Kalörifer"));
     QCOMPARE(f.stored("OB_KAN_GRUBU"), QStringLiteral("AB RH+"));
+
+    // The list drops down below the box with the rows asked for.
+    list->setMaxVisibleItems(5);
+    list->showPopup();
+    const QRect popup = list->view()->window()->geometry();
+    const QRect box(list->mapToGlobal(QPoint(0, 0)), list->size());
+    QVERIFY(popup.top() >= box.bottom());
+    const int rowHeight = list->view()->sizeHintForRow(0);
+    QVERIFY(popup.height() >= 5 * rowHeight && popup.height() < 6 * rowHeight);
+    list->hidePopup();
 }
 
 void TestControls::radioGroupShowsOnlyExactCaptions_data()
@@ -527,13 +558,27 @@ void TestControls::dateBox_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shownAfter");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("full") << "05.03.2010" << "2010-03-05" << "05.03.2010" << false;
-    QTest::newRow("short, 49") << "5.3.49" << "2049-03-05" << "05.03.2049" << false;
-    QTest::newRow("short, 50") << "5.3.50" << "1950-03-05" << "05.03.1950" << false;
-    QTest::newRow("slashes") << "5/3/2010" << "2010-03-05" << "05.03.2010" << false;
-    QTest::newRow("cleared") << "" << "" << "" << false;
-    QTest::newRow("no such day") << "31.02.2010" << "2001-09-01" << "31.02.2010" << true;
-    QTest::newRow("half typed") << "12.03." << "2001-09-01" << "12.03." << true;
+    QTest::newRow("full") << "05.03.2010"
+                          << "2010-03-05"
+                          << "05.03.2010" << false;
+    QTest::newRow("short, 49") << "5.3.49"
+                               << "2049-03-05"
+                               << "05.03.2049" << false;
+    QTest::newRow("short, 50") << "5.3.50"
+                               << "1950-03-05"
+                               << "05.03.1950" << false;
+    QTest::newRow("slashes") << "5/3/2010"
+                             << "2010-03-05"
+                             << "05.03.2010" << false;
+    QTest::newRow("cleared") << ""
+                             << ""
+                             << "" << false;
+    QTest::newRow("no such day") << "31.02.2010"
+                                 << "2001-09-01"
+                                 << "31.02.2010" << true;
+    QTest::newRow("half typed") << "12.03."
+                                << "2001-09-01"
+                                << "12.03." << true;
 }
 
 void TestControls::dateBox()

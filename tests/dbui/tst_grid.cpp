@@ -109,14 +109,15 @@ void TestGrid::columnsAndTitles()
              Qt::AlignLeft | Qt::AlignVCenter);
 
     f.grid->bind(f.data().DKayitlar, found);
-    QCOMPARE(titles(f.grid->gridModel()), QStringList({"OKUL NO", "ADI SOYADI", "CİNSİYETİ", "SINIFI"}));
+    QCOMPARE(titles(f.grid->gridModel()),
+             QStringList({"OKUL NO", "ADI SOYADI", "CİNSİYETİ", "SINIFI"}));
 
     // Every field shown in grids, in order; logical fields as their texts,
     // numbers to the right when nobody said otherwise.
     f.grid->bind(f.data().DSorgulama);
     m = f.grid->gridModel();
-    QCOMPARE(titles(m), QStringList({"Sınıfı", "Okul No", "Adı Soyadı", "Cinsiyeti", "Geçti/Kaldı",
-                                     "ONAY"}));
+    QCOMPARE(titles(m),
+             QStringList({"Sınıfı", "Okul No", "Adı Soyadı", "Cinsiyeti", "Geçti/Kaldı", "ONAY"}));
     QCOMPARE(m->data(m->index(0, 4)).toString(), QStringLiteral("Kaldı"));
     QCOMPARE(m->data(m->index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>(),
              Qt::AlignRight | Qt::AlignVCenter);
@@ -354,11 +355,12 @@ void TestGrid::largeTableReadsOnlyShownRows()
 {
     GridForm f;
     const int rows = 100000;
-    f.db().execScript(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-        "INSERT INTO Veriler (OB_OKUL_NO, OB_ADI_SOYADI, OB_SINIFI) "
-        "SELECT i, 'Öğrenci ' || i, '9-A' FROM n")
-                          .arg(rows));
+    f.db().execScript(
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO Veriler (OB_OKUL_NO, OB_ADI_SOYADI, OB_SINIFI) "
+            "SELECT i, 'Öğrenci ' || i, '9-A' FROM n")
+            .arg(rows));
     f.db().notifyChanged();
     Dataset *ds = f.data().TKayitlar;
     ds->refresh();

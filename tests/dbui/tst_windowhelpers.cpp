@@ -89,8 +89,14 @@ QColor dominantColor(QWidget *w)
 }
 
 // Drop-down lists are drawn as buttons, some styles with a gradient.
-bool isEntryYellow(const QColor &c) { return c.red() > 225 && c.green() > 225 && c.blue() < 175; }
-bool isWhite(const QColor &c) { return c.red() > 235 && c.green() > 235 && c.blue() > 235; }
+bool isEntryYellow(const QColor &c)
+{
+    return c.red() > 225 && c.green() > 225 && c.blue() < 175;
+}
+bool isWhite(const QColor &c)
+{
+    return c.red() > 235 && c.green() > 235 && c.blue() > 235;
+}
 
 } // namespace
 
@@ -106,13 +112,16 @@ private slots:
     void cleanup();
 };
 
-void TestWindowHelpers::cleanup() { QApplication::setStyle(QStringLiteral("Fusion")); }
+void TestWindowHelpers::cleanup()
+{
+    QApplication::setStyle(QStringLiteral("Fusion"));
+}
 
 void TestWindowHelpers::enterMovesToNextControl_data()
 {
     QTest::addColumn<int>("from");
-    const char *names[] = {"edit", "memo", "drop-down list", "editable drop-down", "check box",
-                           "radio group", "date box", "lookup box"};
+    const char *names[] = {"edit",      "memo",        "drop-down list", "editable drop-down",
+                           "check box", "radio group", "date box",       "lookup box"};
     for (int i = 0; i < 8; ++i)
         QTest::newRow(names[i]) << i;
 }
