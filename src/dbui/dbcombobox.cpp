@@ -6,10 +6,11 @@
 #include <QCompleter>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QStyleOptionComboBox>
 
 DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent), m_link(new FieldLink(this, this))
 {
-    dbui_detail::useDropDownList(this);
+    dbui_detail::setUpDataBox(this);
     setInsertPolicy(QComboBox::NoInsert);
     // Only the user's choices write; the program setting the box does not.
     connect(this, &QComboBox::activated, this, [this](int index) {
@@ -116,8 +117,17 @@ void DBComboBox::focusOutEvent(QFocusEvent *event)
 
 void DBComboBox::paintEvent(QPaintEvent *event)
 {
-    if (isEditable())
+    if (isEditable()) {
         QComboBox::paintEvent(event);
-    else
-        dbui_detail::paintAsEntryBox(this);
+        return;
+    }
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    dbui_detail::paintAsEntryBox(this, option);
+}
+
+void DBComboBox::wheelEvent(QWheelEvent *event)
+{
+    if (dbui_detail::wheelMayChange(this, event))
+        QComboBox::wheelEvent(event);
 }

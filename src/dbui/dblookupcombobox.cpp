@@ -7,11 +7,12 @@
 #include "dbui/listpopup.h"
 
 #include <QSet>
+#include <QStyleOptionComboBox>
 
 DBLookupComboBox::DBLookupComboBox(QWidget *parent)
     : QComboBox(parent), m_link(new FieldLink(this, this))
 {
-    dbui_detail::useDropDownList(this);
+    dbui_detail::setUpDataBox(this);
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (m_link->isUpdating() || index < 0)
             return;
@@ -137,5 +138,13 @@ void DBLookupComboBox::showPopup()
 
 void DBLookupComboBox::paintEvent(QPaintEvent *)
 {
-    dbui_detail::paintAsEntryBox(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    dbui_detail::paintAsEntryBox(this, option);
+}
+
+void DBLookupComboBox::wheelEvent(QWheelEvent *event)
+{
+    if (dbui_detail::wheelMayChange(this, event))
+        QComboBox::wheelEvent(event);
 }

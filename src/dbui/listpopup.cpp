@@ -7,6 +7,7 @@
 #include <QStyleFactory>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QWheelEvent>
 
 namespace dbui_detail {
 
@@ -42,24 +43,31 @@ void useDropDownList(QComboBox *box)
     box->setStyle(style);
 }
 
-void paintAsEntryBox(QComboBox *box)
+void setUpDataBox(QComboBox *box)
+{
+    useDropDownList(box);
+    box->setFocusPolicy(Qt::StrongFocus);
+}
+
+void paintAsEntryBox(QComboBox *box, const QStyleOptionComboBox &option)
 {
     QStylePainter painter(box);
     painter.setPen(box->palette().color(QPalette::Text));
-    QStyleOptionComboBox option;
-    option.initFrom(box);
-    option.editable = false;
-    option.currentText = box->currentText();
-    option.iconSize = box->iconSize();
-    option.frame = box->hasFrame();
-    if (box->currentIndex() >= 0)
-        option.currentIcon = box->itemIcon(box->currentIndex());
     // The frame and arrow of an editable box, the text of a list.
     QStyleOptionComboBox frame = option;
     frame.editable = true;
     painter.drawComplexControl(QStyle::CC_ComboBox, frame);
-    option.palette.setColor(QPalette::ButtonText, option.palette.color(QPalette::Text));
-    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    QStyleOptionComboBox label = option;
+    label.palette.setColor(QPalette::ButtonText, label.palette.color(QPalette::Text));
+    painter.drawControl(QStyle::CE_ComboBoxLabel, label);
+}
+
+bool wheelMayChange(QComboBox *box, QWheelEvent *event)
+{
+    if (box->hasFocus())
+        return true;
+    event->ignore();
+    return false;
 }
 
 } // namespace dbui_detail

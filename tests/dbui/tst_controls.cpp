@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -453,6 +454,12 @@ void TestControls::dropDownLists()
 
     list->setCurrentIndex(3); // the program choosing writes nothing
     editable->setCurrentIndex(0);
+    // Scrolling the window over a box it does not hold the focus of changes nothing.
+    const QPoint centre = list->rect().center();
+    QWheelEvent wheel(centre, list->mapToGlobal(centre), {}, {0, -120}, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list, &wheel);
+    QCOMPARE(list->currentIndex(), 3);
     QCOMPARE(f.students()->state(), Dataset::State::Browse);
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);
