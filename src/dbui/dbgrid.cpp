@@ -119,14 +119,18 @@ int DBGrid::pageRows() const
 
 void DBGrid::mousePressEvent(QMouseEvent *event)
 {
+    // The selection is the dataset's current record and nothing else: rows
+    // are only ever chosen through the dataset.
     const QModelIndex index = indexAt(event->position().toPoint());
-    m_pressOnRow = event->button() == Qt::LeftButton && index.isValid();
-    if (!m_pressOnRow) {
+    if (!index.isValid()) {
+        m_pressOnRow = false;
         QTableView::mousePressEvent(event);
         return;
     }
-    moveToRow(index.row(), true);
     event->accept();
+    m_pressOnRow = event->button() == Qt::LeftButton;
+    if (m_pressOnRow)
+        moveToRow(index.row(), true);
 }
 
 void DBGrid::mouseMoveEvent(QMouseEvent *event)
@@ -143,13 +147,18 @@ void DBGrid::mouseMoveEvent(QMouseEvent *event)
 
 void DBGrid::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_pressOnRow) {
-        m_pressOnRow = false;
-        event->accept();
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid()) {
+        QTableView::mouseReleaseEvent(event);
         return;
     }
-    QTableView::mouseReleaseEvent(event);
+    event->accept();
+    if (m_pressOnRow && event->button() == Qt::LeftButton)
+        emit clicked(index);
+    m_pressOnRow = false;
 }
+
+void DBGrid::keyboardSearch(const QString &) {}
 
 void DBGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {

@@ -25,6 +25,9 @@ public:
     Dataset *dataset() const;
     DatasetGridModel *gridModel() const { return m_model; }
 
+    // Typing letters does not jump between rows.
+    void keyboardSearch(const QString &search) override;
+
     // Whether Tab stops at the grid; a click always focuses it.
     void setTabStop(bool on);
     bool tabStop() const { return m_tabStop; }

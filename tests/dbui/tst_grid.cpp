@@ -62,7 +62,7 @@ struct GridForm {
     void click(int row) { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rowCentre(row)); }
 };
 
-enum Move { Click, Down, Up, End, Home };
+enum Move { Click, Down, Up, End, Home, Letter, RightClick };
 
 } // namespace
 
@@ -164,6 +164,8 @@ void TestGrid::userMovesDataset_data()
     QTest::newRow("down at the bottom") << 39 << int(Down) << 39;
     QTest::newRow("end") << 5 << int(End) << 39;
     QTest::newRow("home") << 5 << int(Home) << 0;
+    QTest::newRow("typed letter") << 5 << int(Letter) << 5;
+    QTest::newRow("right click") << 5 << int(RightClick) << 5;
 }
 
 void TestGrid::userMovesDataset()
@@ -194,6 +196,12 @@ void TestGrid::userMovesDataset()
         break;
     case Home:
         QTest::keyClick(f.grid, Qt::Key_Home);
+        break;
+    case Letter:
+        QTest::keyClick(f.grid, Qt::Key_C);
+        break;
+    case RightClick:
+        QTest::mouseClick(f.grid->viewport(), Qt::RightButton, {}, f.rowCentre(2));
         break;
     }
     QCOMPARE(ds->recNo(), expected);
