@@ -115,4 +115,6 @@ void DBRadioGroup::updateTabStop()
     const int chosen = std::max(0, m_group->checkedId());
     for (QAbstractButton *b : m_group->buttons())
         b->setFocusPolicy(m_group->id(b) == chosen ? Qt::StrongFocus : Qt::ClickFocus);
+    // Focusing the group focuses that button, and the group then has the focus.
+    setFocusProxy(m_group->button(chosen));
 }

@@ -12,7 +12,8 @@ class QRadioButton;
 // chosen button exactly. A stored value that matches no caption (letter case
 // counts) shows no button chosen. The buttons fill the columns top to bottom,
 // one column after the other. The group is one stop for Tab (the chosen
-// button, or the first); the arrow keys move between the buttons.
+// button, or the first; setFocus() on the group focuses it too); the arrow
+// keys move between the buttons.
 // clicked() is emitted whenever the user chooses a button.
 class DBRadioGroup : public QGroupBox, public DataAware {
     Q_OBJECT

@@ -529,6 +529,9 @@ void TestControls::radioGroupStoresCaptionAndSignalsClick()
 
     f.students()->refresh(); // a re-read is no click
     QCOMPARE(clicks.count(), 0);
+    group->setFocus();
+    QVERIFY(group->hasFocus());
+    QCOMPARE(QApplication::focusWidget(), group->button(0));
     QTest::mouseClick(group->button(1), Qt::LeftButton);
     QCOMPARE(clicks.count(), 1);
     QCOMPARE(group->itemIndex(), 1);
