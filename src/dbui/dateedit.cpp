@@ -146,7 +146,6 @@ DBDateEdit::DBDateEdit(QWidget *parent) : DateEdit(parent), m_link(new FieldLink
 void DBDateEdit::bind(DataSource *source, const QString &field)
 {
     m_link->bind(source, field);
-    m_link->refresh();
 }
 
 void DBDateEdit::showFieldValue()

@@ -14,7 +14,6 @@ DBCheckBox::DBCheckBox(const QString &text, QWidget *parent)
 void DBCheckBox::bind(DataSource *source, const QString &field)
 {
     m_link->bind(source, field);
-    m_link->refresh();
 }
 
 void DBCheckBox::showFieldValue()

@@ -24,7 +24,6 @@ DBLookupComboBox::DBLookupComboBox(QWidget *parent)
 void DBLookupComboBox::bind(DataSource *source, const QString &field)
 {
     m_link->bind(source, field);
-    m_link->refresh();
 }
 
 void DBLookupComboBox::setListSource(DataSource *source, const QString &listField)

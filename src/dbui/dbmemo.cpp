@@ -43,7 +43,6 @@ DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent), m_link(new FieldLink(t
 void DBMemo::bind(DataSource *source, const QString &field)
 {
     m_link->bind(source, field);
-    m_link->refresh();
 }
 
 int DBMemo::maxLength() const

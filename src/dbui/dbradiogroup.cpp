@@ -78,7 +78,6 @@ QRadioButton *DBRadioGroup::button(int index) const
 void DBRadioGroup::bind(DataSource *source, const QString &field)
 {
     m_link->bind(source, field);
-    m_link->refresh();
 }
 
 void DBRadioGroup::showFieldValue()
