@@ -102,9 +102,13 @@ int runProgram(QApplication &application, const StartupOptions &options)
     QFile::setPermissions(paths.data(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     // One program per data folder: a second one leaves the folder untouched.
-    QLockFile lock(QDir(paths.data()).filePath(QStringLiteral(".velmora.lock")));
+    const QString lockFile = QDir(paths.data()).filePath(QStringLiteral(".velmora.lock"));
+    QLockFile lock(lockFile);
     lock.setStaleLockTime(0);
-    if (!lock.tryLock(100)) {
+    const bool locked = lock.tryLock(100);
+    if (locked)
+        QFile::setPermissions(lockFile, QFile::ReadOwner | QFile::WriteOwner);
+    if (!locked) {
         const QString text = QStringLiteral("Velmora bu veri klasörüyle zaten çalışıyor:\n%1\n\n"
                                             "Açık olan programı kullanın.")
                                  .arg(QDir::toNativeSeparators(paths.data()));
@@ -117,10 +121,8 @@ int runProgram(QApplication &application, const StartupOptions &options)
         if (options.demo) {
             Tdatalar data(paths.data());
             if (demodata::hasData(data)) {
-                printError(QStringLiteral("--demo: veri klasöründe zaten öğrenci, sınıf ya da "
-                                          "öğretmen var; örnek okul yüklenmedi ve hiçbir şey "
-                                          "değiştirilmedi (%1).")
-                               .arg(QDir::toNativeSeparators(paths.data())));
+                printError(QStringLiteral("--demo (%1): %2")
+                               .arg(QDir::toNativeSeparators(paths.data()), demodata::notEmptyText()));
                 return 2;
             }
             demodata::fill(data);

@@ -1132,12 +1132,16 @@ bool hasData(Tdatalar &data)
            tableHasRows(db, schema::teachers);
 }
 
+QString notEmptyText()
+{
+    return QStringLiteral("Örnek okul yalnızca boş bir veri klasörüne yüklenebilir; bu klasörde "
+                          "zaten öğrenci, sınıf ya da öğretmen var. Hiçbir şey değiştirilmedi.");
+}
+
 void fill(Tdatalar &data, int students, unsigned seed)
 {
     if (hasData(data))
-        throw EngineError(QStringLiteral(
-            "Örnek okul yalnızca boş bir veri klasörüne yüklenebilir; bu klasörde zaten öğrenci, "
-            "sınıf ya da öğretmen var. Hiçbir şey değiştirilmedi."));
+        throw EngineError(notEmptyText());
     Database &db = data.database();
     SchoolMaker maker(seed, QDate::currentDate());
     {
