@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+// The look the school, classes and teachers windows share.
+namespace referencelook {
+
+// Field captions in bold, as on the entry window's pages.
+void boldLabel(QLabel *label);
+
+// A command button with a two-line caption ("Kaydet\r\n[F4]") and a picture.
+// Enter in a box never presses it: these windows have no default button.
+QPushButton *commandButton(const char *name, const QString &caption, const QIcon &icon,
+                           QWidget *parent);
+
+// A toolbar button that shows only its picture; the hint names the command.
+QToolButton *toolbarButton(const char *name, const QString &hint, const QIcon &icon,
+                           QWidget *parent);
+
+} // namespace referencelook
