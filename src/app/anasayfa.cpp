@@ -8,6 +8,9 @@
 #include "dbui/linklabel.h"
 #include "dbui/messages.h"
 #include "dbui/windowhelpers.h"
+#include "reference/ogretmenler.h"
+#include "reference/okulblg.h"
+#include "reference/siniflar.h"
 #include "tools/serbestsql.h"
 
 #include <QAction>
@@ -185,18 +188,14 @@ bool Tfrm_anasayfa::studentsPresent()
 
 void Tfrm_anasayfa::RzLabel1Click()
 {
-    // School information: a new window per opening, shown modally.
+    // A new window per opening, freed as soon as it closes.
+    Tfrm_okulblg window(this);
+    window.exec();
 }
 
-void Tfrm_anasayfa::RzLabel2Click()
-{
-    // Teachers window, modal.
-}
+void Tfrm_anasayfa::RzLabel2Click() { app().frm_ogretmenler->exec(); }
 
-void Tfrm_anasayfa::RzLabel3Click()
-{
-    // Classes window, modal.
-}
+void Tfrm_anasayfa::RzLabel3Click() { app().frm_siniflar->exec(); }
 
 void Tfrm_anasayfa::RzLabel4Click()
 {

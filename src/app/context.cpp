@@ -2,6 +2,8 @@
 
 #include "app/anasayfa.h"
 #include "data/datalar.h"
+#include "reference/ogretmenler.h"
+#include "reference/siniflar.h"
 #include "tools/sqlyardim.h"
 
 #include <QProcess>
@@ -30,6 +32,8 @@ AppContext::AppContext(const AppPaths &p) : paths(p)
         frm_anasayfa = new Tfrm_anasayfa;
         datalar = new Tdatalar(paths.data());
         // The long-lived windows, each in its place in the creation order.
+        frm_siniflar = own(new Tfrm_siniflar);
+        frm_ogretmenler = own(new Tfrm_ogretmenler);
         frmsqlyardim = own(new Tfrmsqlyardim);
     } catch (...) {
         destroyWindows();
