@@ -83,7 +83,10 @@ private:
     Drawing m_drawing;
 };
 
-QIcon painted(Drawing drawing) { return QIcon(new PaintedIconEngine(std::move(drawing))); }
+QIcon painted(Drawing drawing)
+{
+    return QIcon(new PaintedIconEngine(std::move(drawing)));
+}
 
 void sheet(QPainter &p, const QRectF &r, qreal fold)
 {

@@ -15,7 +15,10 @@ FunctionKeys::FunctionKeys(QWidget *window) : QObject(window), m_window(window)
     }
 }
 
-void FunctionKeys::bind(int key, QAbstractButton *button) { m_keys.insert(key, button); }
+void FunctionKeys::bind(int key, QAbstractButton *button)
+{
+    m_keys.insert(key, button);
+}
 
 bool FunctionKeys::eventFilter(QObject *watched, QEvent *event)
 {

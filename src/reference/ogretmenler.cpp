@@ -37,8 +37,8 @@ const QString savedNameField = QStringLiteral("ESKI_ADI_SOYADI");
 const QString savedField = QStringLiteral("KAYIT_DURUMU");
 const QString classField = QStringLiteral("SINIFI");
 
-const QString emptyNameText = QStringLiteral(
-    "Kayıt işlemi durduruldu\r\n\r\nÖğretmen'in Adı-Soyadı bilgisi boş geçilemez.");
+const QString emptyNameText =
+    QStringLiteral("Kayıt işlemi durduruldu\r\n\r\nÖğretmen'in Adı-Soyadı bilgisi boş geçilemez.");
 const QString noClassText = QStringLiteral(
     "Kayıt işlemi durduruldu\r\n\r\nÖğretmen'in gireceği sınıf bilgisi boş geçilemez.");
 const QString deleteCaption = QStringLiteral("UYARI");
@@ -63,7 +63,10 @@ const QStringList renameStudentsSql{QStringLiteral("UPDATE Veriler Set"),
                                     QStringLiteral(" OG1_SINIF_OGRETMENI = :Yeni"),
                                     QStringLiteral("WHERE  OG1_SINIF_OGRETMENI= :Eski")};
 
-Dataset *teachers() { return app().datalar->TOgretmenler; }
+Dataset *teachers()
+{
+    return app().datalar->TOgretmenler;
+}
 
 // While the students are rewritten the window is disabled, carries the
 // running caption and shows the wait cursor; all three end with the work,
@@ -92,9 +95,15 @@ private:
 
 } // namespace
 
-QString Tfrm_ogretmenler::caption() { return windowCaption; }
+QString Tfrm_ogretmenler::caption()
+{
+    return windowCaption;
+}
 
-QString Tfrm_ogretmenler::runningCaption() { return renamingCaption; }
+QString Tfrm_ogretmenler::runningCaption()
+{
+    return renamingCaption;
+}
 
 Tfrm_ogretmenler::Tfrm_ogretmenler(QWidget *parent)
     : QDialog(parent, windowhelpers::fixedDialogFlags()),
@@ -216,7 +225,10 @@ void Tfrm_ogretmenler::showEvent(QShowEvent *event)
     runGuarded([this] { FormShow(); });
 }
 
-void Tfrm_ogretmenler::FormShow() { DBEdit1->setFocus(); }
+void Tfrm_ogretmenler::FormShow()
+{
+    DBEdit1->setFocus();
+}
 
 void Tfrm_ogretmenler::RzButton1Click()
 {
@@ -280,9 +292,8 @@ void Tfrm_ogretmenler::RzButton2Click()
     Bul->setParam(QStringLiteral("SNF"), ds->asString(classField));
     Bul->open();
     const int students = Bul->recordCount();
-    if (students > 0 &&
-        messages().ask(renameCaption, renameQuestion(oldName, newName, students),
-                       MsgIcon::Information, MsgButtons::YesNo) == MsgAnswer::Yes) {
+    if (students > 0 && messages().ask(renameCaption, renameQuestion(oldName, newName, students),
+                                       MsgIcon::Information, MsgButtons::YesNo) == MsgAnswer::Yes) {
         renameStudents(oldName, newName);
     } else {
         keepNameAsSaved(newName);
@@ -335,7 +346,10 @@ void Tfrm_ogretmenler::SpeedButton1Click()
     app().frm_siniflar->exec();
 }
 
-void Tfrm_ogretmenler::RzButton4Click() { close(); }
+void Tfrm_ogretmenler::RzButton4Click()
+{
+    close();
+}
 
 void Tfrm_ogretmenler::FormClose()
 {

@@ -29,7 +29,10 @@ const QString backCaption = QStringLiteral("Geri Dön...\r\n[F12]");
 
 } // namespace
 
-QString Tfrm_okulblg::caption() { return windowCaption; }
+QString Tfrm_okulblg::caption()
+{
+    return windowCaption;
+}
 
 Tfrm_okulblg::Tfrm_okulblg(QWidget *parent) : QDialog(parent, windowhelpers::fixedDialogFlags())
 {
@@ -133,7 +136,10 @@ void Tfrm_okulblg::showEvent(QShowEvent *event)
     runGuarded([this] { FormShow(); });
 }
 
-void Tfrm_okulblg::FormShow() { DBEdit1->setFocus(); }
+void Tfrm_okulblg::FormShow()
+{
+    DBEdit1->setFocus();
+}
 
 void Tfrm_okulblg::RzButton4Click()
 {
@@ -154,7 +160,10 @@ void Tfrm_okulblg::RzButton1Click()
     DBEdit1->setFocus();
 }
 
-void Tfrm_okulblg::RzButton2Click() { close(); }
+void Tfrm_okulblg::RzButton2Click()
+{
+    close();
+}
 
 void Tfrm_okulblg::done(int result)
 {

@@ -32,11 +32,17 @@ const QString deleteQuestion = QStringLiteral("Aktif kayıt silinecek.\r\r\nonay
 // Rows of the list in the full form.
 constexpr int listRows = 8;
 
-Dataset *classes() { return app().datalar->TSiniflar; }
+Dataset *classes()
+{
+    return app().datalar->TSiniflar;
+}
 
 } // namespace
 
-QString Tfrm_siniflar::caption() { return windowCaption; }
+QString Tfrm_siniflar::caption()
+{
+    return windowCaption;
+}
 
 Tfrm_siniflar::Tfrm_siniflar(QWidget *parent) : QDialog(parent, windowhelpers::fixedDialogFlags())
 {
@@ -131,7 +137,10 @@ void Tfrm_siniflar::showEvent(QShowEvent *event)
     runGuarded([this] { FormShow(); });
 }
 
-void Tfrm_siniflar::FormShow() { DBEdit1->setFocus(); }
+void Tfrm_siniflar::FormShow()
+{
+    DBEdit1->setFocus();
+}
 
 void Tfrm_siniflar::applyForm()
 {
@@ -184,9 +193,15 @@ void Tfrm_siniflar::RzToolbarButton5Click()
     applyForm();
 }
 
-void Tfrm_siniflar::RzToolbarButton4Click() { close(); }
+void Tfrm_siniflar::RzToolbarButton4Click()
+{
+    close();
+}
 
-void Tfrm_siniflar::FormClose() { classes()->cancel(); }
+void Tfrm_siniflar::FormClose()
+{
+    classes()->cancel();
+}
 
 void Tfrm_siniflar::done(int result)
 {
