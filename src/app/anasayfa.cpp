@@ -8,6 +8,7 @@
 #include "dbui/linklabel.h"
 #include "dbui/messages.h"
 #include "dbui/windowhelpers.h"
+#include "records/kayit_girisi.h"
 #include "reference/ogretmenler.h"
 #include "reference/okulblg.h"
 #include "reference/siniflar.h"
@@ -202,6 +203,8 @@ void Tfrm_anasayfa::RzLabel4Click()
     askForClasses();
     askForTeachers();
     app().values.EntryMode = QLatin1Char('1');
+    hide();
+    app().frm_kayit_girisi->show();
 }
 
 void Tfrm_anasayfa::RzLabel5Click()

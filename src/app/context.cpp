@@ -2,6 +2,8 @@
 
 #include "app/anasayfa.h"
 #include "data/datalar.h"
+#include "records/bulunankayitlistesi.h"
+#include "records/kayit_girisi.h"
 #include "reference/ogretmenler.h"
 #include "reference/siniflar.h"
 #include "tools/sqlyardim.h"
@@ -32,8 +34,10 @@ AppContext::AppContext(const AppPaths &p) : paths(p)
         frm_anasayfa = new Tfrm_anasayfa;
         datalar = new Tdatalar(paths.data());
         // The long-lived windows, each in its place in the creation order.
+        frm_kayit_girisi = own(new Tfrm_kayit_girisi);
         frm_siniflar = own(new Tfrm_siniflar);
         frm_ogretmenler = own(new Tfrm_ogretmenler);
+        frm_bulunankayitlistesi = own(new Tfrm_bulunankayitlistesi);
         frmsqlyardim = own(new Tfrmsqlyardim);
     } catch (...) {
         destroyWindows();
