@@ -150,7 +150,8 @@ Tfrm_ogretmenler::Tfrm_ogretmenler(QWidget *parent)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->bind(source, {{nameField, QStringLiteral("ADI SOYADI")},
                            {classField, QStringLiteral("SINIFI"), Qt::AlignCenter}});
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    // The name takes the room the window gives; the class keeps its width.
+    DBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     DBGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     DBGrid1->setFixedHeight(DBGrid1->horizontalHeader()->sizeHint().height() +
                             DBGrid1->verticalHeader()->defaultSectionSize() * 12 + 4);

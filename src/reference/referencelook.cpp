@@ -24,7 +24,7 @@ QPushButton *commandButton(const char *name, const QString &caption, const QIcon
     button->setIconSize(QSize(24, 24));
     button->setAutoDefault(false);
     button->setDefault(false);
-    button->setMinimumSize(104, 46);
+    button->setMinimumSize(112, 46);
     return button;
 }
 

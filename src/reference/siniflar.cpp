@@ -104,7 +104,8 @@ Tfrm_siniflar::Tfrm_siniflar(QWidget *parent) : QDialog(parent, windowhelpers::f
     listMargin->setContentsMargins(10, 0, 10, 0);
     listMargin->addWidget(DBGrid1);
     layout->addLayout(listMargin);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The window's size follows the form chosen, never the user's dragging.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
 
     connect(RzToolbarButton1, &QToolButton::clicked, this,
             guarded([this] { RzToolbarButton1Click(); }));
@@ -125,8 +126,10 @@ Tfrm_siniflar::Tfrm_siniflar(QWidget *parent) : QDialog(parent, windowhelpers::f
 
     windowhelpers::useEntryColors(this);
     windowhelpers::keepEntryColor(DBEdit1);
-    // Wide enough for the toolbar and the whole caption.
-    setMinimumWidth(qMax(RzToolbar1->sizeHint().width(), 260));
+    // One width for both forms, wide enough for the list and the caption.
+    setFixedWidth(qMax(layout->sizeHint().width(), 260));
+    m_fullHeight = layout->sizeHint().height();
+    m_shortHeight = m_fullHeight - DBGrid1->height() - layout->spacing();
     applyForm();
     windowhelpers::centerOnScreen(this);
 }
@@ -145,7 +148,7 @@ void Tfrm_siniflar::FormShow()
 void Tfrm_siniflar::applyForm()
 {
     DBGrid1->setVisible(m_listShown);
-    adjustSize();
+    setFixedHeight(m_listShown ? m_fullHeight : m_shortHeight);
 }
 
 void Tfrm_siniflar::RzToolbarButton1Click()

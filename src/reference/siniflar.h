@@ -51,4 +51,6 @@ private:
 
     FunctionKeys *m_keys = nullptr;
     bool m_listShown = true;
+    int m_fullHeight = 0;
+    int m_shortHeight = 0;
 };
