@@ -8,6 +8,7 @@
 #include "dbui/linklabel.h"
 #include "dbui/messages.h"
 #include "dbui/windowhelpers.h"
+#include "query/sorgulama.h"
 #include "records/kayit_girisi.h"
 #include "reference/ogretmenler.h"
 #include "reference/okulblg.h"
@@ -213,12 +214,18 @@ void Tfrm_anasayfa::RzLabel5Click()
         return;
     askForClasses();
     askForTeachers();
+    hide();
+    app().frm_sorgulama->prepareSearchVariant();
+    app().frm_sorgulama->show();
 }
 
 void Tfrm_anasayfa::RzLabel6Click()
 {
     if (!studentsPresent())
         return;
+    hide();
+    app().frm_sorgulama->prepareReportingVariant();
+    app().frm_sorgulama->show();
 }
 
 void Tfrm_anasayfa::RzLabel9Click()

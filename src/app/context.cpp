@@ -2,6 +2,7 @@
 
 #include "app/anasayfa.h"
 #include "data/datalar.h"
+#include "query/sorgulama.h"
 #include "records/bulunankayitlistesi.h"
 #include "records/kayit_girisi.h"
 #include "reference/ogretmenler.h"
@@ -38,6 +39,7 @@ AppContext::AppContext(const AppPaths &p) : paths(p)
         frm_siniflar = own(new Tfrm_siniflar);
         frm_ogretmenler = own(new Tfrm_ogretmenler);
         frm_bulunankayitlistesi = own(new Tfrm_bulunankayitlistesi);
+        frm_sorgulama = own(new Tfrm_sorgulama);
         frmsqlyardim = own(new Tfrmsqlyardim);
     } catch (...) {
         destroyWindows();
