@@ -41,8 +41,6 @@ const QString emptyNameText =
     QStringLiteral("Kayıt işlemi durduruldu\r\n\r\nÖğretmen'in Adı-Soyadı bilgisi boş geçilemez.");
 const QString noClassText = QStringLiteral(
     "Kayıt işlemi durduruldu\r\n\r\nÖğretmen'in gireceği sınıf bilgisi boş geçilemez.");
-const QString deleteCaption = QStringLiteral("UYARI");
-const QString deleteQuestion = QStringLiteral("Aktif kayıt silinecek.\r\r\nonaylıyormusunuz...");
 const QString renameCaption = QStringLiteral("DEĞİŞİM ONAYI");
 
 QString renameQuestion(const QString &oldName, const QString &newName, int students)
@@ -158,14 +156,14 @@ Tfrm_ogretmenler::Tfrm_ogretmenler(QWidget *parent)
 
     RzButton1 = referencelook::commandButton("RzButton1", QStringLiteral("Yeni\r\n[F2]"),
                                              icons::newRecord(), this);
-    RzButton2 = referencelook::commandButton("RzButton2", QStringLiteral("Kaydet\r\n[F4]"),
-                                             icons::save(), this);
+    RzButton2 =
+        referencelook::commandButton("RzButton2", referencelook::saveCaption, icons::save(), this);
     RzButton3 = referencelook::commandButton("RzButton3", QStringLiteral("Kayıt Sil\r\n[F5]"),
                                              icons::remove(), this);
     RzButton6 = referencelook::commandButton("RzButton6", QStringLiteral("İPTAL\r\n[F9]"),
                                              icons::cancel(), this);
-    RzButton4 = referencelook::commandButton("RzButton4", QStringLiteral("Geri Dön...\r\n[F12]"),
-                                             icons::back(), this);
+    RzButton4 =
+        referencelook::commandButton("RzButton4", referencelook::backCaption, icons::back(), this);
     RzButton1->setToolTip(QStringLiteral("yeni kayıt açar"));
     RzButton2->setToolTip(QStringLiteral("değişiklikleri kaydeder"));
     RzButton3->setToolTip(QStringLiteral("aktif kaydı siler"));
@@ -329,8 +327,8 @@ void Tfrm_ogretmenler::RzButton3Click()
     if (ds->recordCount() == 0)
         return;
     // Students whose class teacher this was keep the name.
-    if (messages().ask(deleteCaption, deleteQuestion, MsgIcon::Warning, MsgButtons::YesNo) ==
-        MsgAnswer::Yes)
+    if (messages().ask(referencelook::deleteCaption, referencelook::deleteQuestion,
+                       MsgIcon::Warning, MsgButtons::YesNo) == MsgAnswer::Yes)
         ds->deleteRecord();
     DBEdit1->setFocus();
 }

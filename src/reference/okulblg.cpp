@@ -23,9 +23,7 @@
 namespace {
 
 const QString windowCaption = QStringLiteral("OKUL BİLGİLERİ");
-const QString saveCaption = QStringLiteral("Kaydet\r\n[F4]");
 const QString cancelCaption = QStringLiteral("İptal\r\n[F9]");
-const QString backCaption = QStringLiteral("Geri Dön...\r\n[F12]");
 
 } // namespace
 
@@ -99,9 +97,11 @@ Tfrm_okulblg::Tfrm_okulblg(QWidget *parent) : QDialog(parent, windowhelpers::fix
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setFrameShadow(QFrame::Sunken);
 
-    RzButton4 = referencelook::commandButton("RzButton4", saveCaption, icons::save(), this);
+    RzButton4 =
+        referencelook::commandButton("RzButton4", referencelook::saveCaption, icons::save(), this);
     RzButton1 = referencelook::commandButton("RzButton1", cancelCaption, icons::cancel(), this);
-    RzButton2 = referencelook::commandButton("RzButton2", backCaption, icons::back(), this);
+    RzButton2 =
+        referencelook::commandButton("RzButton2", referencelook::backCaption, icons::back(), this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(RzButton4);

@@ -8,8 +8,14 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 
-// The look the school, classes and teachers windows share.
+// The look and the texts the school, classes and teachers windows share.
 namespace referencelook {
+
+inline const QString saveCaption = QStringLiteral("Kaydet\r\n[F4]");
+inline const QString backCaption = QStringLiteral("Geri Dön...\r\n[F12]");
+inline const QString deleteCaption = QStringLiteral("UYARI");
+inline const QString deleteQuestion =
+    QStringLiteral("Aktif kayıt silinecek.\r\r\nonaylıyormusunuz...");
 
 // Field captions in bold, as on the entry window's pages.
 void boldLabel(QLabel *label);

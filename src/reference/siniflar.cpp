@@ -26,8 +26,6 @@ const QString windowCaption = QStringLiteral("SINIF GİRİŞİ");
 const QString nameField = QStringLiteral("SINIF_ADI");
 const QString emptyNameText =
     QStringLiteral("Kayıt işlemi durduruldu.\r\n\r\nSINIF ADI bilgisi boş geçilemez.");
-const QString deleteCaption = QStringLiteral("UYARI");
-const QString deleteQuestion = QStringLiteral("Aktif kayıt silinecek.\r\r\nonaylıyormusunuz...");
 
 // Rows of the list in the full form.
 constexpr int listRows = 8;
@@ -184,8 +182,8 @@ void Tfrm_siniflar::RzToolbarButton3Click()
     Dataset *ds = classes();
     if (ds->recordCount() == 0)
         return;
-    if (messages().ask(deleteCaption, deleteQuestion, MsgIcon::Warning, MsgButtons::YesNo) ==
-        MsgAnswer::Yes)
+    if (messages().ask(referencelook::deleteCaption, referencelook::deleteQuestion,
+                       MsgIcon::Warning, MsgButtons::YesNo) == MsgAnswer::Yes)
         ds->deleteRecord();
     DBEdit1->setFocus();
 }
