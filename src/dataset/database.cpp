@@ -194,7 +194,13 @@ void Database::execScript(const QString &sql)
         sqlite3_free(error);
         throw EngineError(sqliteErrorText(sqlite3_extended_errcode(m_handle), message, m_path));
     }
-    ++m_schemaChanges;
+    // Starting or committing a transaction changes no rows (those inside were
+    // counted as they were made); anything else may have, a rollback included.
+    static const QRegularExpression transactionEdge(
+        QStringLiteral("^\\s*(BEGIN|COMMIT|END)\\b[\\w\\s]*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!transactionEdge.match(sql).hasMatch())
+        ++m_schemaChanges;
 }
 
 bool Database::tableExists(const QString &table) const

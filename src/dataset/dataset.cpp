@@ -7,19 +7,42 @@
 #include "dataset/turkish.h"
 
 #include <QStringList>
+#include <QtAlgorithms>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <sqlite3.h>
 
 namespace {
 
-// Rows read together when a field value is needed: neighbours are read in the
-// same query, so walking or showing a grid costs one query per block.
-constexpr int blockSize = 128;
-// Rows kept in memory per cursor before the cache starts over.
-constexpr int cacheLimit = 8192;
+// Rows read together when a field value is needed: the one row after a jump,
+// twice as many each time reading goes on in the same direction, up to
+// maxWindow, so a walk or a scrolling grid costs one query per window.
+constexpr int firstWindow = 1;
+constexpr int maxWindow = 256;
+// Values kept in memory per cursor; the blocks farthest from the one being
+// read make room for it.
+constexpr qsizetype cacheValueLimit = 1 << 17;
 
 QString quoted(const QString &name) { return QStringLiteral("\"%1\"").arg(name); }
+
+// Length and three letters tell nearly all field names apart; the slot table
+// settles the rest.
+quint32 nameHash(QStringView name)
+{
+    const qsizetype n = name.size();
+    if (n == 0)
+        return 0;
+    return quint32(n) * 31u + name[0].unicode() * 7u + name[n / 2].unicode() * 3u +
+           name[n - 1].unicode();
+}
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.size() == b.size() &&
+           std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0;
+}
 
 QString placeholders(int first, int count)
 {
@@ -42,6 +65,16 @@ Dataset::Dataset(Database &db, const QString &table, const FieldList &fields,
         columns << quoted(m_fields[i].name);
     }
     m_selectColumns = columns.join(QLatin1Char(','));
+    size_t slotCount = 8;
+    while (slotCount < size_t(m_fields.size()) * 4)
+        slotCount *= 2;
+    m_nameSlots.assign(slotCount, -1);
+    for (int i = 0; i < m_fields.size(); ++i) {
+        size_t slot = nameHash(m_fields[i].name) & (slotCount - 1);
+        while (m_nameSlots[slot] >= 0)
+            slot = (slot + 1) & (slotCount - 1);
+        m_nameSlots[slot] = i;
+    }
     m_hot = QBitArray(int(m_fields.size()));
     m_dirty = QBitArray(int(m_fields.size()));
 }
@@ -50,6 +83,12 @@ Dataset::~Dataset() = default;
 
 int Dataset::fieldIndex(const QString &name) const
 {
+    // Code names fields as they are declared; only other spellings need work.
+    const size_t mask = m_nameSlots.size() - 1;
+    for (size_t slot = nameHash(name) & mask; m_nameSlots[slot] >= 0; slot = (slot + 1) & mask) {
+        if (sameName(m_fields[m_nameSlots[slot]].name, name))
+            return m_nameSlots[slot];
+    }
     QString key = name.trimmed();
     if (key.startsWith(QLatin1Char('[')) && key.endsWith(QLatin1Char(']')))
         key = key.mid(1, key.size() - 2).trimmed();
@@ -103,7 +142,7 @@ void Dataset::close()
     m_ids.clear();
     m_posOf.clear();
     m_posOfValid = false;
-    m_cache.clear();
+    dropCache();
     m_pos = -1;
     m_eof = m_bof = true;
     m_modified = false;
@@ -150,7 +189,11 @@ Dataset::Selection Dataset::compileSelection(bool filtered, const QString &filte
     return s;
 }
 
-void Dataset::applySelection(const Selection &s) { m_selection = s; }
+void Dataset::applySelection(const Selection &s)
+{
+    m_selection = s;
+    m_locateSql.clear();
+}
 
 void Dataset::rebuild()
 {
@@ -172,6 +215,7 @@ void Dataset::rebuild()
     }
     m_posOfValid = false;
     m_syncedGeneration = m_db.generation();
+    dropCache(); // positions may have moved
 }
 
 bool Dataset::isStale() const
@@ -201,7 +245,7 @@ void Dataset::positionOn(qint64 id, int fallback)
         m_eof = m_bof = true;
         return;
     }
-    const int found = id ? indexOfId(id) : -1;
+    const int found = id ? positionOf(id, fallback) : -1;
     if (found >= 0) {
         m_pos = found;
         m_eof = m_bof = false;
@@ -219,6 +263,17 @@ void Dataset::positionOn(qint64 id, int fallback)
         m_pos = fallback;
         m_eof = m_bof = false;
     }
+}
+
+int Dataset::positionOf(qint64 id, int hint)
+{
+    if (hint >= 0 && hint < int(m_ids.size()) && m_ids[size_t(hint)] == id)
+        return hint;
+    if (m_posOfValid)
+        return m_posOf.value(id, -1);
+    // One look-up does not pay for building the index of every row.
+    const auto it = std::find(m_ids.begin(), m_ids.end(), id);
+    return it == m_ids.end() ? -1 : int(it - m_ids.begin());
 }
 
 int Dataset::indexOfId(qint64 id)
@@ -322,7 +377,6 @@ void Dataset::refresh()
     checkBrowseMode();
     const qint64 keep = currentId();
     const int oldPos = m_pos;
-    m_cache.clear();
     rebuild();
     positionOn(keep, oldPos);
     emit rowsChanged();
@@ -410,7 +464,7 @@ void Dataset::moveTo(int row)
     const qint64 target = m_ids[size_t(pos)];
     checkBrowseMode();
     sync();
-    const int found = indexOfId(target);
+    const int found = positionOf(target, pos);
     if (found < 0 || (found == m_pos && !m_eof))
         return;
     m_pos = found;
@@ -454,12 +508,12 @@ void Dataset::edit()
     }
     if (m_pos < 0)
         m_pos = 0;
-    loadFullRow(m_pos);
     const qint64 id = currentId();
-    const auto it = m_cache.constFind(id);
-    if (it == m_cache.constEnd())
-        throw EngineError(QStringLiteral("Düzenlenecek kayıt artık tabloda yok; liste yenilendi."));
-    m_buffer = it->values;
+    QVector<QVariant> record = readRecord(id);
+    if (record.isEmpty())
+        throw EngineError(QStringLiteral("Düzenlenecek kayıt artık tabloda yok; listeyi yenileyip "
+                                         "yeniden deneyin."));
+    m_buffer = std::move(record);
     m_dirty.fill(false);
     m_modified = false;
     m_editId = id;
@@ -633,6 +687,7 @@ void Dataset::deleteRecord()
         m_ids.erase(m_ids.begin() + oldPos);
         m_posOfValid = false;
         m_syncedGeneration = m_db.generation();
+        dropCache();
         positionOn(0, oldPos);
     } else {
         rebuild();
@@ -649,55 +704,71 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
     checkBrowseMode();
     sync();
     const FieldDef &f = m_fields[index];
-    const QString col = quoted(f.name);
-    QVariantList binds = m_selection.binds;
-    auto bind = [&binds](const QVariant &v) {
-        binds << v;
-        return QStringLiteral("?%1").arg(binds.size());
-    };
-    QString cond;
+    enum Kind { Missing, Equal, Prefix };
     const bool missing = !value.isValid() || value.isNull() ||
                          (value.typeId() == QMetaType::QString && value.toString().isEmpty());
-    if (missing) {
-        cond = f.isTextual() ? QStringLiteral("(%1 IS NULL OR %1 = '')").arg(col)
-                             : QStringLiteral("%1 IS NULL").arg(col);
-    } else if (f.isTextual()) {
-        const bool ci = options.testFlag(LoCaseInsensitive);
-        const QString text = ci ? turkish::fold(value.toString()) : value.toString();
+    // Numbers, dates and logical values match exactly, whatever the options.
+    const bool ci = f.isTextual() && options.testFlag(LoCaseInsensitive);
+    const Kind kind = missing                                                 ? Missing
+                      : f.isTextual() && options.testFlag(LoPartialKey) ? Prefix
+                                                                              : Equal;
+    QString text;
+    QVariant key;
+    if (kind != Missing && f.isTextual())
+        text = ci ? turkish::fold(value.toString()) : value.toString();
+    else if (kind != Missing)
+        key = value.typeId() == QMetaType::QString ? fieldformat::parse(f, value.toString())
+                                                   : fieldformat::normalise(f, value);
+
+    // The statement depends only on the field, the kind of match and the
+    // selection, so it is made once per selection.
+    const int sqlKey = (index * 4 + kind) * 2 + (ci ? 1 : 0);
+    auto sql = m_locateSql.constFind(sqlKey);
+    if (sql == m_locateSql.constEnd()) {
+        const QString col = quoted(f.name);
         const QString lhs = ci ? QStringLiteral("tr_fold(%1)").arg(col) : col;
-        if (options.testFlag(LoPartialKey)) {
-            const QString length = bind(qint64(text.size()));
-            const QString prefix = bind(text);
-            cond = QStringLiteral("substr(%1, 1, %2) = %3").arg(lhs, length, prefix);
-        } else {
-            cond = QStringLiteral("%1 = %2").arg(lhs, bind(text));
-        }
-    } else {
-        // Numbers, dates and logical values match exactly, whatever the options.
-        const QVariant v = value.typeId() == QMetaType::QString
-                               ? fieldformat::parse(f, value.toString())
-                               : fieldformat::normalise(f, value);
-        cond = QStringLiteral("%1 = %2").arg(col, bind(v));
+        const int first = int(m_selection.binds.size()) + 1;
+        QString cond;
+        if (kind == Missing)
+            cond = f.isTextual() ? QStringLiteral("(%1 IS NULL OR %1 = '')").arg(col)
+                                 : QStringLiteral("%1 IS NULL").arg(col);
+        else if (kind == Prefix)
+            cond = QStringLiteral("substr(%1, 1, ?%2) = ?%3").arg(lhs).arg(first).arg(first + 1);
+        else
+            cond = QStringLiteral("%1 = ?%2").arg(lhs).arg(first);
+        sql = m_locateSql.insert(sqlKey, QStringLiteral("SELECT rowid FROM %1 WHERE (%2) AND (%3) "
+                                                     "ORDER BY %4 LIMIT 1")
+                                          .arg(m_quotedTable, m_selection.where, cond,
+                                               m_selection.order));
     }
-    Statement &st = m_db.cached(QStringLiteral("SELECT rowid FROM %1 WHERE (%2) AND (%3) ORDER BY "
-                                               "%4 LIMIT 1")
-                                    .arg(m_quotedTable, m_selection.where, cond,
-                                         m_selection.order));
+    Statement &st = m_db.cached(*sql);
     qint64 id = 0;
     {
         StatementScope scope(st);
-        st.bindAll(binds);
+        st.bindAll(m_selection.binds);
+        const int first = int(m_selection.binds.size()) + 1;
+        if (kind == Prefix) {
+            st.bind(first, qint64(text.size()));
+            st.bind(first + 1, text);
+        } else if (kind == Equal) {
+            st.bind(first, f.isTextual() ? QVariant(text) : key);
+        }
         if (!st.step())
             return false;
         id = st.int64(0);
     }
     int pos = indexOfId(id);
     if (pos < 0) {
+        // Not in the row list although the table has it: the list is behind.
+        const qint64 keep = currentId();
         rebuild();
-        pos = indexOfId(id);
+        positionOn(keep, m_pos);
         emit rowsChanged();
-        if (pos < 0)
+        pos = indexOfId(id);
+        if (pos < 0) {
+            emit recordChanged();
             return false;
+        }
     }
     m_pos = pos;
     m_eof = m_bof = false;
@@ -707,71 +778,221 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
 
 // ---------------------------------------------------------------- values
 
+void Dataset::dropCache()
+{
+    m_segments.clear();
+    m_lastSegment = m_segments.end();
+    m_cachedValues = 0;
+    m_cacheGeneration = m_db.generation();
+}
+
 void Dataset::dropCacheIfStale()
 {
-    const quint64 generation = m_db.generation();
-    if (generation != m_cacheGeneration) {
-        m_cache.clear();
-        m_cacheGeneration = generation;
+    if (m_db.generation() != m_cacheGeneration)
+        dropCache();
+}
+
+Dataset::Segments::iterator Dataset::segmentAt(int pos)
+{
+    // Reads come mostly from the segment read last.
+    const auto holds = [pos](Segments::iterator it) {
+        return pos >= it->first && pos < it->first + it->second.count;
+    };
+    if (m_lastSegment != m_segments.end() && holds(m_lastSegment))
+        return m_lastSegment;
+    auto it = m_segments.upper_bound(pos);
+    if (it == m_segments.begin())
+        return m_segments.end();
+    --it;
+    if (!holds(it))
+        return m_segments.end();
+    m_lastSegment = it;
+    return it;
+}
+
+Dataset::Segments::iterator Dataset::newSegment(int pos)
+{
+    // Read ahead: twice as many rows as last time while the reads go on
+    // forwards or backwards from a segment already read.
+    const auto after = m_segments.upper_bound(pos);
+    const auto before = after == m_segments.begin() ? m_segments.end() : std::prev(after);
+    const int lo = before == m_segments.end() ? 0 : before->first + before->second.count;
+    const int hi = after == m_segments.end() ? int(m_ids.size()) : after->first;
+    int start = pos;
+    int end = std::min(hi, pos + firstWindow);
+    if (before != m_segments.end() && lo == pos) {
+        end = std::min(hi, pos + std::min(2 * before->second.count, maxWindow));
+    } else if (after != m_segments.end() && hi == pos + 1) {
+        start = std::max(lo, pos + 1 - std::min(2 * after->second.count, maxWindow));
+        end = pos + 1;
+    }
+    Segment segment;
+    segment.count = end - start;
+    segment.columns.resize(size_t(m_fields.size()));
+    return m_segments.emplace_hint(after, start, std::move(segment));
+}
+
+void Dataset::makeRoom(Segments::iterator keep, qsizetype values)
+{
+    // The segments farthest from the one being read go first.
+    while (m_cachedValues + values > cacheValueLimit && m_segments.size() > 1) {
+        const auto first = m_segments.begin();
+        const auto last = std::prev(m_segments.end());
+        const auto victim = first == keep ? last
+                            : last == keep ? first
+                            : (keep->first - first->first > last->first - keep->first) ? first
+                                                                                      : last;
+        m_cachedValues -= victim->second.values;
+        if (victim == m_lastSegment)
+            m_lastSegment = m_segments.end();
+        m_segments.erase(victim);
     }
 }
 
-void Dataset::loadBlock(int pos, const QBitArray &columns)
+void Dataset::loadSegment(Segments::iterator segmentIt)
 {
-    const int start = pos - pos % blockSize;
-    const int count = std::min(blockSize, int(m_ids.size()) - start);
-    if (count <= 0)
-        return;
-    QStringList names;
-    QList<int> indexes;
-    for (int i = 0; i < columns.size(); ++i) {
-        if (columns.testBit(i)) {
-            names << quoted(m_fields[i].name);
-            indexes << i;
-        }
+    Segment &segment = segmentIt->second;
+    std::vector<int> wanted;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_hot.testBit(i) && !segment.columns[size_t(i)].loaded())
+            wanted.push_back(i);
     }
-    if (m_cache.size() + count > cacheLimit)
-        m_cache.clear();
-    Statement &st = m_db.cached(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
-                                    .arg(names.join(QLatin1Char(',')), m_quotedTable,
-                                         placeholders(1, blockSize)));
+    if (wanted.empty() || segment.count <= 0)
+        return;
+    const qsizetype added = qsizetype(wanted.size()) * segment.count;
+    makeRoom(segmentIt, added);
+    std::vector<Column *> targets;
+    for (int field : wanted) {
+        Column &column = segment.columns[size_t(field)];
+        column.spans.assign(size_t(segment.count), {0, -2});
+        column.text.reserve(size_t(segment.count) * size_t(qMin(m_fields[field].size, 24)));
+        targets.push_back(&column);
+    }
+    segment.values += added;
+    m_cachedValues += added;
+
+    // Rows come back in the engine's order, not the view's: each is put in its
+    // place by its row id.
+    const int start = segmentIt->first;
+    std::vector<std::pair<qint64, int>> places;
+    places.reserve(size_t(segment.count));
+    for (int i = 0; i < segment.count; ++i)
+        places.emplace_back(m_ids[size_t(start + i)], i);
+    std::sort(places.begin(), places.end());
+
+    // Rows whose ids lie close together (the table's own order) are read as a
+    // range; scattered ones by their ids, one statement per window size padded
+    // with ids that do not exist.
+    const qint64 lowest = places.front().first;
+    const qint64 highest = places.back().first;
+    const bool range = highest - lowest < 2 * qint64(segment.count);
+    int marks = 1;
+    while (marks < segment.count)
+        marks *= 2;
+    const int sizeClass = range ? 0 : 1 + int(qCountTrailingZeroBits(quint32(marks)));
+    QByteArray key(1, char(sizeClass));
+    for (int field : wanted)
+        key.append(char(field)); // a table has far fewer than 256 fields
+    auto sql = m_segmentSql.constFind(key);
+    if (sql == m_segmentSql.constEnd()) {
+        QStringList names;
+        for (int field : wanted)
+            names << quoted(m_fields[field].name);
+        const QString columns = names.join(QLatin1Char(','));
+        sql = m_segmentSql.insert(
+            key, range ? QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ?1 AND ?2")
+                             .arg(columns, m_quotedTable)
+                       : QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
+                             .arg(columns, m_quotedTable, placeholders(1, marks)));
+    }
+    Statement &st = m_db.cached(*sql);
     StatementScope scope(st);
     sqlite3_stmt *raw = st.raw();
-    for (int i = 0; i < blockSize; ++i)
-        sqlite3_bind_int64(raw, i + 1, i < count ? m_ids[size_t(start + i)] : -1);
-    const int fieldCount = int(m_fields.size());
+    if (range) {
+        sqlite3_bind_int64(raw, 1, lowest);
+        sqlite3_bind_int64(raw, 2, highest);
+    } else {
+        for (int i = 0; i < marks; ++i)
+            sqlite3_bind_int64(raw, i + 1, i < segment.count ? places[size_t(i)].first : -1);
+    }
+    // Rows come in ascending row ids in practice, so the next place is
+    // usually the one after the last.
+    auto place = places.begin();
     while (st.step()) {
         const qint64 id = st.int64(0);
-        CachedRow &row = m_cache[id];
-        if (row.values.isEmpty()) {
-            row.values.resize(fieldCount);
-            row.loaded = QBitArray(fieldCount);
+        if (place == places.end() || place->first != id)
+            place = std::lower_bound(places.begin(), places.end(), std::pair{id, 0});
+        if (place == places.end() || place->first != id)
+            continue; // a row in the range that the view leaves out
+        for (size_t c = 0; c < targets.size(); ++c) {
+            Column &column = *targets[c];
+            auto &span = column.spans[size_t(place->second)];
+            const int k = int(c) + 1;
+            sqlite3_value *v = sqlite3_column_value(raw, k);
+            switch (sqlite3_value_type(v)) {
+            case SQLITE_NULL:
+                break;
+            case SQLITE_TEXT: {
+                const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+                const int n = sqlite3_value_bytes(v);
+                span = {qint32(column.text.size()), n};
+                column.text.append(p, size_t(n));
+                break;
+            }
+            case SQLITE_INTEGER:
+                span = {qint32(column.values.size()), -1};
+                column.values.emplace_back(qint64(sqlite3_value_int64(v)));
+                break;
+            case SQLITE_FLOAT:
+                span = {qint32(column.values.size()), -1};
+                column.values.emplace_back(sqlite3_value_double(v));
+                break;
+            default:
+                span = {qint32(column.values.size()), -1};
+                column.values.push_back(st.value(k));
+            }
         }
-        for (int c = 0; c < indexes.size(); ++c) {
-            row.values[indexes[c]] = st.value(c + 1);
-            row.loaded.setBit(indexes[c]);
-        }
+        ++place;
     }
 }
 
-void Dataset::loadFullRow(int pos)
+QVector<QVariant> Dataset::readRecord(qint64 id)
 {
-    dropCacheIfStale();
-    const qint64 id = m_ids[size_t(pos)];
-    const auto it = m_cache.constFind(id);
-    if (it != m_cache.constEnd() && it->loaded.count(true) == m_fields.size())
-        return;
     Statement &st = m_db.cached(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?1")
                                     .arg(m_selectColumns, m_quotedTable));
     StatementScope scope(st);
     st.bind(1, id);
+    QVector<QVariant> values;
     if (!st.step())
-        return;
-    CachedRow &row = m_cache[id];
-    row.values.resize(m_fields.size());
-    row.loaded = QBitArray(int(m_fields.size()), true);
+        return values;
+    values.resize(m_fields.size());
     for (int i = 0; i < m_fields.size(); ++i)
-        row.values[i] = st.value(i);
+        values[i] = st.value(i);
+    return values;
+}
+
+QVariant Dataset::Column::at(int row) const
+{
+    const auto [start, length] = spans[size_t(row)];
+    if (length >= 0)
+        return QVariant(QString::fromUtf8(text.data() + start, length));
+    return length == -1 ? values[size_t(start)] : QVariant();
+}
+
+QString Dataset::Column::textAt(int row) const
+{
+    const auto [start, length] = spans[size_t(row)];
+    if (length >= 0)
+        return QString::fromUtf8(text.data() + start, length);
+    return length == -1 ? values[size_t(start)].toString() : QString();
+}
+
+double Dataset::Column::numberAt(int row) const
+{
+    const auto [start, length] = spans[size_t(row)];
+    if (length == -1)
+        return values[size_t(start)].toDouble();
+    return length >= 0 ? QString::fromUtf8(text.data() + start, length).toDouble() : 0.0;
 }
 
 QVariant Dataset::stored(int pos, int field)
@@ -779,38 +1000,61 @@ QVariant Dataset::stored(int pos, int field)
     if (pos < 0 || pos >= int(m_ids.size()))
         return QVariant();
     dropCacheIfStale();
-    const qint64 id = m_ids[size_t(pos)];
-    auto it = m_cache.constFind(id);
-    if (it != m_cache.constEnd() && it->loaded.testBit(field))
-        return it->values[field];
-    QBitArray columns;
-    if (it != m_cache.constEnd()) {
-        // The block is there but lacks this field: read just the field.
-        columns = QBitArray(int(m_fields.size()));
-        columns.setBit(field);
-    } else {
-        columns = m_hot;
-        columns.setBit(field);
+    auto it = segmentAt(pos);
+    if (it == m_segments.end() || !it->second.columns[size_t(field)].loaded()) {
+        m_hot.setBit(field);
+        if (it == m_segments.end())
+            it = newSegment(pos);
+        loadSegment(it);
     }
-    m_hot.setBit(field);
-    loadBlock(pos, columns);
-    it = m_cache.constFind(id);
-    if (it != m_cache.constEnd() && it->loaded.testBit(field))
-        return it->values[field];
-    return QVariant();
+    return it->second.columns[size_t(field)].at(pos - it->first);
+}
+
+const Dataset::Column *Dataset::currentColumn(int index, int &row)
+{
+    if (isEditing())
+        return nullptr;
+    const quint64 generation = m_db.generation();
+    if (generation != m_syncedGeneration)
+        sync();
+    if (generation != m_cacheGeneration)
+        dropCache();
+    if (m_pos < 0 || m_pos >= int(m_ids.size()))
+        return nullptr;
+    auto it = segmentAt(m_pos);
+    if (it == m_segments.end() || !it->second.columns[size_t(index)].loaded()) {
+        m_hot.setBit(index);
+        if (it == m_segments.end())
+            it = newSegment(m_pos);
+        loadSegment(it);
+    }
+    row = m_pos - it->first;
+    return &it->second.columns[size_t(index)];
+}
+
+QVariant Dataset::current(int index)
+{
+    if (index < 0 || index >= m_fields.size())
+        throw EngineError(QStringLiteral("Geçersiz alan sırası: %1").arg(index));
+    int row = 0;
+    if (const Column *column = currentColumn(index, row))
+        return column->at(row);
+    return isEditing() ? m_buffer[index] : QVariant();
 }
 
 QVariant Dataset::natural(int field, const QVariant &v) const
 {
     if (!v.isValid() || v.isNull())
         return QVariant();
+    // Values stored in their natural type (nearly all) are passed on as they are.
+    const int type = v.typeId();
     switch (m_fields[field].type) {
     case FieldType::Float:
-        return QVariant(v.toDouble());
+        return type == QMetaType::Double ? v : QVariant(v.toDouble());
     case FieldType::Long:
     case FieldType::Short:
     case FieldType::AutoInc:
-        return QVariant(v.toLongLong());
+        return type == QMetaType::LongLong ? v : QVariant(v.toLongLong());
     case FieldType::Logical:
         return QVariant(v.toBool());
     case FieldType::Date: {
@@ -823,43 +1067,59 @@ QVariant Dataset::natural(int field, const QVariant &v) const
         return d.isValid() ? QVariant(d) : QVariant();
     }
     default:
-        return QVariant(v.toString());
+        return type == QMetaType::QString ? v : QVariant(v.toString());
     }
 }
 
-QVariant Dataset::value(int index)
-{
-    if (index < 0 || index >= m_fields.size())
-        throw EngineError(QStringLiteral("Geçersiz alan sırası: %1").arg(index));
-    if (isEditing())
-        return natural(index, m_buffer[index]);
-    sync();
-    return natural(index, stored(m_pos, index));
-}
+QVariant Dataset::value(int index) { return natural(index, current(index)); }
 
 bool Dataset::isNull(const QString &name) { return !value(name).isValid(); }
 
 QString Dataset::asString(const QString &name)
 {
     const int index = checkedFieldIndex(name);
-    FieldDef plain = m_fields[index];
+    const FieldDef &f = m_fields[index];
+    int row = 0;
+    if (f.isTextual()) {
+        const Column *column = currentColumn(index, row);
+        return column ? column->textAt(row) : current(index).toString();
+    }
+    if (f.displayFormat.isEmpty())
+        return fieldformat::displayText(f, value(index));
+    FieldDef plain = f;
     plain.displayFormat.clear();
     return fieldformat::displayText(plain, value(index));
 }
 
 qint64 Dataset::asInteger(const QString &name)
 {
-    const QVariant v = value(name);
-    if (!v.isValid())
-        return 0;
+    // A school number is a float field holding a whole number.
+    const int index = checkedFieldIndex(name);
+    int row = 0;
+    if (m_fields[index].type == FieldType::Float) {
+        const Column *column = currentColumn(index, row);
+        return qint64(std::llround(column ? column->numberAt(row) : current(index).toDouble()));
+    }
+    if (m_fields[index].isInteger())
+        return current(index).toLongLong();
+    const QVariant v = value(index);
     if (v.typeId() == QMetaType::Double)
         return qint64(std::llround(v.toDouble()));
     return v.toLongLong();
 }
 
-double Dataset::asFloat(const QString &name) { return value(name).toDouble(); }
+double Dataset::asFloat(const QString &name)
+{
+    const int index = checkedFieldIndex(name);
+    return m_fields[index].isNumeric() ? current(index).toDouble() : value(index).toDouble();
+}
 
-bool Dataset::asBoolean(const QString &name) { return value(name).toBool(); }
+bool Dataset::asBoolean(const QString &name)
+{
+    const int index = checkedFieldIndex(name);
+    return m_fields[index].type == FieldType::Logical ? current(index).toBool()
+                                                      : value(index).toBool();
+}
 
 QDate Dataset::asDate(const QString &name) { return value(name).toDate(); }
 

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QObject>
 #include <QVariant>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "dataset/fielddef.h"
@@ -138,10 +140,27 @@ signals:
     void afterPost();
 
 private:
-    struct CachedRow {
-        QVector<QVariant> values;
-        QBitArray loaded;
+    // Stored values of one field for the rows of a segment. Texts stay UTF-8,
+    // back to back, until they are read: one buffer instead of a string each.
+    struct Column {
+        // Per row: start and length of its text; length -1: `values[start]`;
+        // length -2: null.
+        std::vector<std::pair<qint32, qint32>> spans;
+        std::string text;
+        std::vector<QVariant> values;
+        bool loaded() const { return !spans.empty(); }
+        QVariant at(int row) const;
+        QString textAt(int row) const;
+        double numberAt(int row) const;
     };
+    // Stored values of neighbouring rows of the view, read together: one
+    // column per field, empty until the field is first read.
+    struct Segment {
+        int count = 0;
+        std::vector<Column> columns;
+        qsizetype values = 0;
+    };
+    using Segments = std::map<int, Segment>; // by position of the first row
     struct Selection {
         QString where;
         QVariantList binds;
@@ -159,11 +178,25 @@ private:
     bool sync();
     void positionOn(qint64 id, int fallback);
     void goFirstAfterChange();
+    // Position of a row id: index, for repeated look-ups (Locate) ...
     int indexOfId(qint64 id);
+    // ... and a single look-up, tried first at the position given.
+    int positionOf(qint64 id, int hint);
     qint64 currentId() const;
     QVariant stored(int pos, int field);
-    void loadBlock(int pos, const QBitArray &columns);
-    void loadFullRow(int pos);
+    // The stored value of the current record: the edit buffer while editing.
+    QVariant current(int index);
+    // The column holding the current record's stored value and the record's
+    // row in it; null while editing and on an empty view. Reads without a
+    // QVariant in between.
+    const Column *currentColumn(int index, int &row);
+    Segments::iterator segmentAt(int pos);
+    Segments::iterator newSegment(int pos);
+    // Reads the hot fields the segment lacks.
+    void loadSegment(Segments::iterator segment);
+    void makeRoom(Segments::iterator keep, qsizetype values);
+    QVector<QVariant> readRecord(qint64 id);
+    void dropCache();
     void dropCacheIfStale();
     void requireEditing() const;
     void setState(State s);
@@ -174,7 +207,9 @@ private:
     QString m_table;
     QString m_quotedTable;
     FieldList m_fields;
-    QHash<QString, int> m_fieldIndex;
+    QHash<QString, int> m_fieldIndex; // by upper-case name
+    // Open addressing over the declared names, for the look-ups of every read.
+    std::vector<int> m_nameSlots;
     QString m_primaryOrder;
     QString m_selectColumns;
 
@@ -184,6 +219,10 @@ private:
     FilterOptions m_filterOptions;
     QString m_indexFieldNames;
     Selection m_selection;
+    // Statements made once: Locate by field and kind of match, and the reading
+    // of a segment by the fields read and the size of the id list.
+    QHash<int, QString> m_locateSql;
+    QHash<QByteArray, QString> m_segmentSql;
 
     std::vector<qint64> m_ids;
     QHash<qint64, int> m_posOf;
@@ -200,8 +239,12 @@ private:
     int m_posBeforeInsert = -1;
     bool m_appending = false;
 
-    QHash<qint64, CachedRow> m_cache;
+    // Valid for the current row list and table generation only.
+    Segments m_segments;
+    Segments::iterator m_lastSegment = m_segments.end();
+    qsizetype m_cachedValues = 0;
     quint64 m_cacheGeneration = 0;
+    // Fields read so far: a segment is read with all of them at once.
     QBitArray m_hot;
 };
 

@@ -50,19 +50,21 @@ QString plainNumber(double v)
                       .arg(typed, QString::number(lo), QString::number(hi)));
 }
 
-qint64 integerRangeChecked(const FieldDef &field, qint64 v, const QString &typed)
+// The value as the user would read it is made only for the message.
+template <typename Typed>
+qint64 integerRangeChecked(const FieldDef &field, qint64 v, const Typed &typed)
 {
     const qint64 lo = field.type == FieldType::Short ? -32768 : -2147483648LL;
     const qint64 hi = field.type == FieldType::Short ? 32767 : 2147483647LL;
     if (v < lo || v > hi)
-        rejectRange(field, typed);
+        rejectRange(field, QVariant(typed).toString());
     return v;
 }
 
-double finiteChecked(const FieldDef &field, double v, const QString &typed)
+template <typename Typed> double finiteChecked(const FieldDef &field, double v, const Typed &typed)
 {
     if (!std::isfinite(v))
-        reject(field, QStringLiteral("'%1' bu alan için çok büyük.").arg(typed));
+        reject(field, QStringLiteral("'%1' bu alan için çok büyük.").arg(QVariant(typed).toString()));
     return v;
 }
 
@@ -270,7 +272,7 @@ QVariant normalise(const FieldDef &field, const QVariant &value)
     case FieldType::Float:
         if (value.typeId() == QMetaType::QString)
             return parse(field, value.toString());
-        return QVariant(finiteChecked(field, value.toDouble(), value.toString()));
+        return QVariant(finiteChecked(field, value.toDouble(), value));
     case FieldType::Long:
     case FieldType::Short:
     case FieldType::AutoInc:
@@ -283,7 +285,7 @@ QVariant normalise(const FieldDef &field, const QVariant &value)
             if (d != std::floor(d))
                 reject(field, QStringLiteral("'%1' tam sayı değil.").arg(d));
         }
-        return QVariant(integerRangeChecked(field, value.toLongLong(), value.toString()));
+        return QVariant(integerRangeChecked(field, value.toLongLong(), value));
     case FieldType::Logical:
         if (value.typeId() == QMetaType::QString)
             return parse(field, value.toString());

@@ -56,6 +56,7 @@ private slots:
     void locate();
     void movingEndsEdit_data();
     void movingEndsEdit();
+    void valuesOfManyRows();
 };
 
 void TestCursor::orders_data()
@@ -372,6 +373,48 @@ void TestCursor::movingEndsEdit()
     QCOMPARE(ds->state(), how == "insert" ? Dataset::State::Insert : Dataset::State::Browse);
     QCOMPARE(addressOf(f.db(), 3), modified ? QString("Yeni adres") : QString());
     QVERIFY(!ds->modified());
+}
+
+// Values are read a window of rows at a time and only so many are kept: every
+// way of moving over a large view must still read each record's own values.
+void TestCursor::valuesOfManyRows()
+{
+    DataFixture f;
+    const int rows = 1500;
+    {
+        SeedBatch batch(f.db());
+        for (int no = 1; no <= rows; ++no)
+            insertStudent(f.db(), no, QString("Öğrenci %1").arg(no), "9-A",
+                          {{"OB_EV_ADRESI", QString("Adres %1").arg(no)}, {"OS_BOY", no % 200}});
+    }
+    Dataset *ds = f.data().TKayitlar;
+    auto check = [&](int no) {
+        const QString where = QString(" at %1").arg(no);
+        QVERIFY2(ds->asInteger("OB_OKUL_NO") == no, qPrintable(where));
+        QVERIFY2(ds->asString("OB_ADI_SOYADI") == QString("Öğrenci %1").arg(no), qPrintable(where));
+        QVERIFY2(ds->asString("OB_EV_ADRESI") == QString("Adres %1").arg(no), qPrintable(where));
+        QVERIFY2(ds->asInteger("OS_BOY") == no % 200, qPrintable(where));
+    };
+
+    int no = 0;
+    for (ds->first(); !ds->eof(); ds->next())
+        check(++no);
+    QCOMPARE(no, rows);
+
+    // Every field read, then backwards: more values than the cursor keeps.
+    for (int i = 0; i < ds->fieldCount(); ++i)
+        ds->displayText(i);
+    for (ds->last(); !ds->bof(); ds->prior())
+        check(no--);
+    QCOMPARE(no, 0);
+
+    // Jumps, and a grid reading cells without moving the cursor.
+    for (int pos : {1400, 3, 777, 1499, 0, 640, 641, 639}) {
+        ds->moveTo(pos);
+        check(pos + 1);
+        QCOMPARE(ds->cellValue(rows - 1 - pos, 1).toString(),
+                 QString("Öğrenci %1").arg(rows - pos));
+    }
 }
 
 VELMORA_TEST_MAIN(TestCursor)

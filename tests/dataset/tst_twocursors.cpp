@@ -63,6 +63,7 @@ private slots:
     void rowsDeletedBehindTheCursor_data();
     void rowsDeletedBehindTheCursor();
     void editedRecordDeletedMeanwhile();
+    void rolledBackChangesAreUndoneInTheView();
     void anotherConnection();
 };
 
@@ -221,6 +222,27 @@ void TestTwoCursors::editedRecordDeletedMeanwhile()
     QCOMPARE(k->state(), Dataset::State::Edit);
     k->cancel();
     QCOMPARE(walkNumbers(*k), (Numbers{2, 6}));
+}
+
+void TestTwoCursors::rolledBackChangesAreUndoneInTheView()
+{
+    DataFixture f;
+    seed(f.db());
+    Dataset *s = f.data().TSorgulama;
+    s->setFilter("[OB_SINIFI]='9-A'");
+    s->setFiltered(true);
+    QCOMPARE(walkNumbers(*s), (Numbers{1, 2, 3, 4, 5}));
+
+    f.db().execScript("BEGIN");
+    s->first();
+    s->deleteRecord();
+    s->edit();
+    s->setValue("OB_SINIFI", "10-A");
+    s->post();
+    QCOMPARE(walkNumbers(*s), (Numbers{3, 4, 5}));
+    f.db().execScript("ROLLBACK");
+    QCOMPARE(walkNumbers(*s), (Numbers{1, 2, 3, 4, 5}));
+    QCOMPARE(f.data().TKayitlar->recordCount(), 7);
 }
 
 void TestTwoCursors::anotherConnection()

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The student files the benchmarks run on: a realistic school of a given size,
+// made once with raw SQL in one transaction and kept under /tmp between runs.
+namespace benchdata {
+
+// Data folder holding the database of `students` students; made when missing.
+QString folderFor(int students);
+
+// The 24 classes, "9-A" to "12-F".
+QStringList classNames();
+
+// School numbers of the generated students, in the order they were added.
+std::vector<double> schoolNumbers(int students);
+
+} // namespace benchdata
