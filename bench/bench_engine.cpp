@@ -345,7 +345,9 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.error_occurred)
+            // With repetitions the median stands for the case.
+            if (run.error_occurred ||
+                (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median"))
                 continue;
             const double seconds =
                 run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
@@ -394,7 +396,9 @@ void registerAll(const std::vector<int> &sizes)
                     benchName(c, size, side).c_str(),
                     [fn = fn, size](benchmark::State &st) { fn(st, size); })
                     ->Unit(benchmark::kMicrosecond)
-                    ->MinTime(row.minTime);
+                    ->MinTime(row.minTime)
+                    ->Repetitions(3)
+                    ->ReportAggregatesOnly(true);
             }
         }
     }

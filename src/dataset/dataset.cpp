@@ -865,7 +865,13 @@ void Dataset::loadSegment(Segments::iterator segmentIt)
     for (int field : wanted) {
         Column &column = segment.columns[size_t(field)];
         column.spans.assign(size_t(segment.count), {0, -2});
-        column.text.reserve(size_t(segment.count) * size_t(qMin(m_fields[field].size, 24)));
+        const FieldDef &f = m_fields[field];
+        if (f.isTextual() || f.type == FieldType::Date) {
+            const int typical = f.isTextual() ? qMin(f.size, 24) : 10;
+            column.text.reserve(size_t(segment.count) * size_t(typical));
+        } else {
+            column.values.reserve(size_t(segment.count));
+        }
         targets.push_back(&column);
     }
     segment.values += added;
