@@ -21,7 +21,7 @@ namespace {
 // maxWindow, so a walk or a scrolling grid costs one query per window.
 constexpr int firstWindow = 1;
 constexpr int maxWindow = 256;
-// Values kept in memory per cursor; the blocks farthest from the one being
+// Values kept in memory per cursor; the segments farthest from the one being
 // read make room for it.
 constexpr qsizetype cacheValueLimit = 1 << 17;
 
@@ -64,7 +64,8 @@ Dataset::Dataset(Database &db, const QString &table, const FieldList &fields,
         m_fieldIndex.insert(m_fields[i].name.toUpper(), i);
         columns << quoted(m_fields[i].name);
     }
-    m_selectColumns = columns.join(QLatin1Char(','));
+    m_readRecordSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?1")
+                          .arg(columns.join(QLatin1Char(',')), m_quotedTable);
     size_t slotCount = 8;
     while (slotCount < size_t(m_fields.size()) * 4)
         slotCount *= 2;
@@ -140,6 +141,7 @@ void Dataset::close()
         return;
     m_state = State::Inactive;
     m_ids.clear();
+    std::vector<qint64>().swap(m_spareIds);
     m_posOf.clear();
     m_posOfValid = false;
     dropCache();
@@ -201,18 +203,21 @@ void Dataset::rebuild()
                                     .arg(m_quotedTable, m_selection.where, m_selection.order));
     StatementScope scope(st);
     st.bindAll(m_selection.binds);
-    m_ids.clear();
+    // Read into the spare list, so a failure leaves the current one intact.
+    std::vector<qint64> &ids = m_spareIds;
+    ids.clear();
     sqlite3_stmt *raw = st.raw();
     for (;;) {
         const int rc = sqlite3_step(raw);
         if (rc == SQLITE_ROW) {
-            m_ids.push_back(sqlite3_column_int64(raw, 0));
+            ids.push_back(sqlite3_column_int64(raw, 0));
         } else if (rc == SQLITE_DONE) {
             break;
         } else {
             m_db.fail(rc);
         }
     }
+    m_ids.swap(ids);
     m_posOfValid = false;
     m_syncedGeneration = m_db.generation();
     dropCache(); // positions may have moved
@@ -964,8 +969,7 @@ void Dataset::loadSegment(Segments::iterator segmentIt)
 
 QVector<QVariant> Dataset::readRecord(qint64 id)
 {
-    Statement &st = m_db.cached(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?1")
-                                    .arg(m_selectColumns, m_quotedTable));
+    Statement &st = m_db.cached(m_readRecordSql);
     StatementScope scope(st);
     st.bind(1, id);
     QVector<QVariant> values;

@@ -211,7 +211,7 @@ private:
     // Open addressing over the declared names, for the look-ups of every read.
     std::vector<int> m_nameSlots;
     QString m_primaryOrder;
-    QString m_selectColumns;
+    QString m_readRecordSql;
 
     State m_state = State::Inactive;
     QString m_filterText;
@@ -225,6 +225,7 @@ private:
     QHash<QByteArray, QString> m_segmentSql;
 
     std::vector<qint64> m_ids;
+    std::vector<qint64> m_spareIds; // the list before the last reread, kept for its memory
     QHash<qint64, int> m_posOf;
     bool m_posOfValid = false;
     int m_pos = -1;
