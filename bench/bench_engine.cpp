@@ -1,8 +1,12 @@
 // The table engine against raw SQLite doing the same SQL work on the same file
 // in the same run: a class filter as the query window sets it, Locate by
-// school number, Edit + Post of one record, and a First/Next walk. Prints a
-// table of the ratios at the end, then the memory that opening the data
-// module over the largest file takes.
+// school number, Edit + Post of one record, and a First/Next walk. Every
+// iteration runs the engine's operation and then the baseline's, each timed on
+// its own; the benchmark's time is the engine's, the baseline's is a counter.
+// Prints a table of the ratios at the end, then the memory that opening the
+// data module over the largest file takes.
+//
+// VELMORA_BENCH_SIZES=1000,10000 limits the school sizes (default 1k, 10k, 100k).
 
 #include "benchdata.h"
 
@@ -14,8 +18,10 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -140,112 +146,102 @@ size_t readText(sqlite3_stmt *st, int column)
     return size_t(n);
 }
 
+// One case at one size: the engine's operation and the baseline's, run one
+// after the other in every iteration so both meet the same machine load.
+struct Pair {
+    std::function<void()> engine;
+    std::function<void()> baseline;
+    std::function<void()> done; // puts the dataset back as the other cases expect it
+};
+
 // ---------------------------------------------------------------- (a)
 
-void engineFilter(benchmark::State &state, int size)
+Pair classFilter(School &s)
 {
-    Dataset *ds = school(size).data->TKayitlar;
+    Dataset *ds = s.data->TKayitlar;
     reset(ds);
     ds->setIndexFieldNames(QStringLiteral("OB_SINIFI;OB_OKUL_NO"));
     ds->setFiltered(true);
-    int i = 0, count = 0;
-    for (auto _ : state) {
-        ds->setFilter(QStringLiteral("[OB_SINIFI] = '%1*'").arg(classes()[i++ % classes().size()]));
-        count = ds->recordCount();
-        ds->first();
-        const QString name = ds->asString(QStringLiteral("OB_ADI_SOYADI"));
-        benchmark::DoNotOptimize(name.constData());
-    }
-    state.counters["rows"] = count;
-    reset(ds);
-}
-
-void baselineFilter(benchmark::State &state, int size)
-{
-    Baseline &b = school(size).base;
-    sqlite3_stmt *ids = b.prepare(QStringLiteral(
+    sqlite3_stmt *ids = s.base.prepare(QStringLiteral(
         "SELECT rowid FROM \"Veriler\" WHERE (\"OB_SINIFI\" >= ?1 AND \"OB_SINIFI\" < ?2) ORDER BY "
         "\"OB_SINIFI\" COLLATE TURKCE, \"OB_OKUL_NO\", rowid"));
     sqlite3_stmt *field =
-        b.prepare(QStringLiteral("SELECT \"OB_ADI_SOYADI\" FROM \"Veriler\" WHERE rowid=?1"));
-    std::vector<QByteArray> low, high;
+        s.base.prepare(QStringLiteral("SELECT \"OB_ADI_SOYADI\" FROM \"Veriler\" WHERE rowid=?1"));
+    auto low = std::make_shared<std::vector<QByteArray>>();
+    auto high = std::make_shared<std::vector<QByteArray>>();
     for (const QString &c : classes()) {
-        low.push_back(c.toUtf8());
-        high.push_back(c.toUtf8() + prefixCeiling);
+        low->push_back(c.toUtf8());
+        high->push_back(c.toUtf8() + prefixCeiling);
     }
-    std::vector<sqlite3_int64> rows;
-    size_t i = 0;
-    for (auto _ : state) {
-        const size_t k = i++ % low.size();
-        bindText(ids, 1, low[k]);
-        bindText(ids, 2, high[k]);
-        rows.clear();
-        while (sqlite3_step(ids) == SQLITE_ROW)
-            rows.push_back(sqlite3_column_int64(ids, 0));
-        sqlite3_reset(ids);
-        if (!rows.empty()) {
-            sqlite3_bind_int64(field, 1, rows.front());
-            if (sqlite3_step(field) == SQLITE_ROW)
-                benchmark::DoNotOptimize(readText(field, 0));
-            sqlite3_reset(field);
-        }
-    }
-    state.counters["rows"] = double(rows.size());
+    auto engineTurn = std::make_shared<qsizetype>(0);
+    auto baseTurn = std::make_shared<size_t>(0);
+    auto rows = std::make_shared<std::vector<sqlite3_int64>>();
+    return {
+        [ds, engineTurn] {
+            const QString c = classes()[(*engineTurn)++ % classes().size()];
+            ds->setFilter(QStringLiteral("[OB_SINIFI] = '%1*'").arg(c));
+            benchmark::DoNotOptimize(ds->recordCount());
+            ds->first();
+            benchmark::DoNotOptimize(ds->asString(QStringLiteral("OB_ADI_SOYADI")).constData());
+        },
+        [=] {
+            const size_t k = (*baseTurn)++ % low->size();
+            bindText(ids, 1, (*low)[k]);
+            bindText(ids, 2, (*high)[k]);
+            rows->clear();
+            while (sqlite3_step(ids) == SQLITE_ROW)
+                rows->push_back(sqlite3_column_int64(ids, 0));
+            sqlite3_reset(ids);
+            benchmark::DoNotOptimize(rows->size());
+            if (!rows->empty()) {
+                sqlite3_bind_int64(field, 1, rows->front());
+                if (sqlite3_step(field) == SQLITE_ROW)
+                    benchmark::DoNotOptimize(readText(field, 0));
+                sqlite3_reset(field);
+            }
+        },
+        [ds] { reset(ds); },
+    };
 }
 
 // ---------------------------------------------------------------- (b)
 
-void engineLocate(benchmark::State &state, int size)
+Pair locateNumber(School &s)
 {
-    School &s = school(size);
     Dataset *ds = s.data->TKayitlar;
     reset(ds);
-    size_t i = 0;
-    for (auto _ : state) {
-        const bool found =
-            ds->locate(QStringLiteral("OB_OKUL_NO"), s.numbers[i++ % s.numbers.size()]);
-        benchmark::DoNotOptimize(found);
-    }
-}
-
-void baselineLocate(benchmark::State &state, int size)
-{
-    School &s = school(size);
     sqlite3_stmt *st = s.base.prepare(
         QStringLiteral("SELECT rowid FROM \"Veriler\" WHERE (1) AND (\"OB_OKUL_NO\" = ?1) ORDER "
                        "BY \"OB_OKUL_NO\", rowid LIMIT 1"));
-    size_t i = 0;
-    for (auto _ : state) {
-        sqlite3_bind_double(st, 1, s.numbers[i++ % s.numbers.size()]);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
-        sqlite3_reset(st);
-    }
+    const std::vector<double> *numbers = &s.numbers;
+    auto engineTurn = std::make_shared<size_t>(0);
+    auto baseTurn = std::make_shared<size_t>(0);
+    return {
+        [=] {
+            const double no = (*numbers)[(*engineTurn)++ % numbers->size()];
+            if (!ds->locate(QStringLiteral("OB_OKUL_NO"), no))
+                std::fprintf(stderr, "engine: %g not found\n", no);
+        },
+        [=] {
+            sqlite3_bind_double(st, 1, (*numbers)[(*baseTurn)++ % numbers->size()]);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
+            sqlite3_reset(st);
+        },
+        [] {},
+    };
 }
 
 // ---------------------------------------------------------------- (c)
 
 const char *const addresses[] = {"Çarşı Mah. Gül Sok. No 5", "Yeni Mah. Şehitler Cad. 12/3"};
 
-void engineEditPost(benchmark::State &state, int size)
+Pair editPost(School &s)
 {
-    School &s = school(size);
+    // Each side edits a record of its own, so neither writes over the other.
     Dataset *ds = s.data->TKayitlar;
     reset(ds);
     ds->locate(QStringLiteral("OB_OKUL_NO"), s.numbers[s.numbers.size() / 2]);
-    const QString texts[] = {QString::fromUtf8(addresses[0]), QString::fromUtf8(addresses[1])};
-    int i = 0;
-    for (auto _ : state) {
-        ds->edit();
-        ds->setValue(QStringLiteral("OB_EV_ADRESI"), texts[i++ % 2]);
-        ds->post();
-    }
-}
-
-void baselineEditPost(benchmark::State &state, int size)
-{
-    School &s = school(size);
-    Dataset *ds = s.data->TKayitlar;
     QStringList columns;
     for (const FieldDef &f : ds->fields())
         columns << QStringLiteral("\"%1\"").arg(f.name);
@@ -261,161 +257,170 @@ void baselineEditPost(benchmark::State &state, int size)
     sqlite3_step(find);
     const sqlite3_int64 id = sqlite3_column_int64(find, 0);
     sqlite3_reset(find);
-    const QByteArray texts[] = {QByteArray(addresses[0]), QByteArray(addresses[1])};
     const int n = int(columns.size());
-    int i = 0;
-    for (auto _ : state) {
-        sqlite3_bind_int64(read, 1, id);
-        if (sqlite3_step(read) == SQLITE_ROW) {
-            for (int c = 0; c < n; ++c) {
-                switch (sqlite3_column_type(read, c)) {
-                case SQLITE_INTEGER:
-                    benchmark::DoNotOptimize(sqlite3_column_int64(read, c));
-                    break;
-                case SQLITE_FLOAT:
-                    benchmark::DoNotOptimize(sqlite3_column_double(read, c));
-                    break;
-                case SQLITE_TEXT:
-                    benchmark::DoNotOptimize(readText(read, c));
-                    break;
-                default:
-                    break;
+    sqlite3 *db = s.base.handle();
+    auto engineTurn = std::make_shared<int>(0);
+    auto baseTurn = std::make_shared<int>(0);
+    return {
+        [=] {
+            ds->edit();
+            ds->setValue(QStringLiteral("OB_EV_ADRESI"),
+                         QString::fromUtf8(addresses[(*engineTurn)++ % 2]));
+            ds->post();
+        },
+        [=] {
+            sqlite3_bind_int64(read, 1, id);
+            if (sqlite3_step(read) == SQLITE_ROW) {
+                for (int c = 0; c < n; ++c) {
+                    switch (sqlite3_column_type(read, c)) {
+                    case SQLITE_INTEGER:
+                        benchmark::DoNotOptimize(sqlite3_column_int64(read, c));
+                        break;
+                    case SQLITE_FLOAT:
+                        benchmark::DoNotOptimize(sqlite3_column_double(read, c));
+                        break;
+                    case SQLITE_TEXT:
+                        benchmark::DoNotOptimize(readText(read, c));
+                        break;
+                    default:
+                        break;
+                    }
                 }
             }
-        }
-        sqlite3_reset(read);
-        bindText(write, 1, texts[i++ % 2]);
-        sqlite3_bind_int64(write, 2, id);
-        if (sqlite3_step(write) != SQLITE_DONE || sqlite3_changes(s.base.handle()) != 1)
-            state.SkipWithError("update failed");
-        sqlite3_reset(write);
-    }
+            sqlite3_reset(read);
+            const char *text = addresses[(*baseTurn)++ % 2];
+            sqlite3_bind_text(write, 1, text, -1, SQLITE_STATIC);
+            sqlite3_bind_int64(write, 2, id);
+            if (sqlite3_step(write) != SQLITE_DONE || sqlite3_changes(db) != 1)
+                std::fprintf(stderr, "baseline: update failed\n");
+            sqlite3_reset(write);
+        },
+        [] {},
+    };
 }
 
 // ---------------------------------------------------------------- (d)
 
-void engineWalk(benchmark::State &state, int size)
+Pair walk(School &s)
 {
-    Dataset *ds = school(size).data->TKayitlar;
+    Dataset *ds = s.data->TKayitlar;
     reset(ds);
-    const QString no = QStringLiteral("OB_OKUL_NO"), name = QStringLiteral("OB_ADI_SOYADI"),
-                  cls = QStringLiteral("OB_SINIFI");
-    qint64 rows = 0;
-    for (auto _ : state) {
-        // The walk rereads the row list, as the baseline's query reads its rows.
-        ds->refresh();
-        rows = 0;
-        ds->first();
-        while (!ds->eof()) {
-            benchmark::DoNotOptimize(ds->asInteger(no));
-            benchmark::DoNotOptimize(ds->asString(name).constData());
-            benchmark::DoNotOptimize(ds->asString(cls).constData());
-            ++rows;
-            ds->next();
-        }
-    }
-    state.counters["rows"] = double(rows);
-}
-
-void baselineWalk(benchmark::State &state, int size)
-{
-    sqlite3_stmt *st = school(size).base.prepare(QStringLiteral(
+    sqlite3_stmt *st = s.base.prepare(QStringLiteral(
         "SELECT \"OB_OKUL_NO\", \"OB_ADI_SOYADI\", \"OB_SINIFI\" FROM \"Veriler\" WHERE 1 ORDER "
         "BY \"OB_OKUL_NO\", rowid"));
-    qint64 rows = 0;
-    for (auto _ : state) {
-        rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            benchmark::DoNotOptimize(std::llround(sqlite3_column_double(st, 0)));
-            benchmark::DoNotOptimize(readText(st, 1));
-            benchmark::DoNotOptimize(readText(st, 2));
-            ++rows;
-        }
-        sqlite3_reset(st);
-    }
-    state.counters["rows"] = double(rows);
+    return {
+        [ds] {
+            // The walk rereads the row list, as the baseline's query reads the
+            // order of its rows, and starts with no values kept.
+            ds->refresh();
+            const QString no = QStringLiteral("OB_OKUL_NO");
+            const QString name = QStringLiteral("OB_ADI_SOYADI");
+            const QString cls = QStringLiteral("OB_SINIFI");
+            for (ds->first(); !ds->eof(); ds->next()) {
+                benchmark::DoNotOptimize(ds->asInteger(no));
+                benchmark::DoNotOptimize(ds->asString(name).constData());
+                benchmark::DoNotOptimize(ds->asString(cls).constData());
+            }
+        },
+        [st] {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                benchmark::DoNotOptimize(std::llround(sqlite3_column_double(st, 0)));
+                benchmark::DoNotOptimize(readText(st, 1));
+                benchmark::DoNotOptimize(readText(st, 2));
+            }
+            sqlite3_reset(st);
+        },
+        [] {},
+    };
 }
 
-// ---------------------------------------------------------------- report
+// ---------------------------------------------------------------- running
 
-// Keeps the time of every run besides printing it, for the table at the end.
-class TableReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            // With repetitions the median stands for the case.
-            if (run.error_occurred ||
-                (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median"))
-                continue;
-            const double seconds =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            m_micros[run.run_name.function_name] = seconds * 1e6;
-        }
-    }
-
-    double micros(const std::string &name) const
-    {
-        const auto it = m_micros.find(name);
-        return it == m_micros.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_micros;
+struct Totals {
+    double engine = 0;   // seconds
+    double baseline = 0; // seconds
+    qint64 iterations = 0;
 };
 
-std::string benchName(const Case &c, int size, const char *side)
+std::map<std::string, Totals> totals;
+
+std::string caseName(const Case &c, int size)
 {
-    return std::string(c.key) + "/" + std::to_string(size) + "/" + side;
+    return std::string(c.key) + "/" + std::to_string(size);
 }
 
-using BenchFn = void (*)(benchmark::State &, int);
+void runPair(benchmark::State &state, const std::string &name, Pair (*make)(School &), int size)
+{
+    using Clock = std::chrono::steady_clock;
+    const Pair pair = make(school(size));
+    double engine = 0, baseline = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        pair.engine();
+        const auto t1 = Clock::now();
+        pair.baseline();
+        const auto t2 = Clock::now();
+        const double e = std::chrono::duration<double>(t1 - t0).count();
+        engine += e;
+        baseline += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(e);
+    }
+    pair.done();
+    const double n = double(state.iterations());
+    state.counters["baseline_us"] = n > 0 ? baseline / n * 1e6 : 0.0;
+    state.counters["ratio"] = baseline > 0 ? engine / baseline : 0.0;
+    Totals &t = totals[name];
+    t.engine += engine;
+    t.baseline += baseline;
+    t.iterations += state.iterations();
+}
 
 void registerAll(const std::vector<int> &sizes)
 {
     const struct {
         const char *key;
-        BenchFn engine;
-        BenchFn baseline;
+        Pair (*make)(School &);
         double minTime;
     } table[] = {
-        {"a", engineFilter, baselineFilter, 0.3},
-        {"b", engineLocate, baselineLocate, 0.3},
-        {"c", engineEditPost, baselineEditPost, 0.5},
-        {"d", engineWalk, baselineWalk, 0.5},
+        {"a", classFilter, 0.2},
+        {"b", locateNumber, 0.2},
+        {"c", editPost, 0.3},
+        {"d", walk, 0.4},
     };
     for (int size : sizes) {
         for (const auto &row : table) {
             const Case &c = *std::find_if(std::begin(cases), std::end(cases), [&](const Case &x) {
                 return std::string(x.key) == row.key;
             });
-            for (const auto &[side, fn] :
-                 {std::pair{"engine", row.engine}, std::pair{"baseline", row.baseline}}) {
-                benchmark::RegisterBenchmark(
-                    benchName(c, size, side).c_str(),
-                    [fn = fn, size](benchmark::State &st) { fn(st, size); })
-                    ->Unit(benchmark::kMicrosecond)
-                    ->MinTime(row.minTime)
-                    ->Repetitions(3)
-                    ->ReportAggregatesOnly(true);
-            }
+            const std::string name = caseName(c, size);
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [name, make = row.make, size](benchmark::State &st) {
+                                             runPair(st, name, make, size);
+                                         })
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond)
+                ->MinTime(row.minTime)
+                ->Repetitions(3);
         }
     }
 }
 
-void printTable(const TableReporter &reporter, const std::vector<int> &sizes)
+// The ratio of the total times of all iterations: engine and baseline ran
+// side by side, so a busy machine weighs on both alike.
+void printTable(const std::vector<int> &sizes)
 {
     std::printf("\n%-50s %7s %13s %13s %7s %6s\n", "case", "size", "engine (us)", "baseline (us)",
                 "ratio", "goal");
     int missed = 0;
     for (const Case &c : cases) {
         for (int size : sizes) {
-            const double engine = reporter.micros(benchName(c, size, "engine"));
-            const double base = reporter.micros(benchName(c, size, "baseline"));
-            if (engine <= 0 || base <= 0)
+            const auto it = totals.find(caseName(c, size));
+            if (it == totals.end() || it->second.iterations == 0 || it->second.baseline <= 0)
                 continue;
-            const double ratio = engine / base;
+            const Totals &t = it->second;
+            const double engine = t.engine / double(t.iterations) * 1e6;
+            const double base = t.baseline / double(t.iterations) * 1e6;
+            const double ratio = t.engine / t.baseline;
             const bool ok = ratio <= c.goal;
             missed += ok ? 0 : 1;
             std::printf("%-50s %7d %13.1f %13.1f %7.2f %5.1fx%s\n", c.title, size, engine, base,
@@ -497,10 +502,9 @@ int main(int argc, char **argv)
         benchdata::folderFor(size);
     registerAll(sizes);
     benchmark::Initialize(&argc, argv);
-    TableReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     schools.clear();
-    printTable(reporter, sizes);
+    printTable(sizes);
     printMemory(*std::max_element(sizes.begin(), sizes.end()));
     benchmark::Shutdown();
     return 0;

@@ -17,9 +17,10 @@
 namespace {
 
 // Rows read together when a field value is needed: the one row after a jump,
-// twice as many each time reading goes on in the same direction, up to
-// maxWindow, so a walk or a scrolling grid costs one query per window.
+// `growth` times as many each time reading goes on in the same direction, up
+// to maxWindow, so a walk or a scrolling grid costs one query per window.
 constexpr int firstWindow = 1;
+constexpr int growth = 4;
 constexpr int maxWindow = 256;
 // Values kept in memory per cursor; the segments farthest from the one being
 // read make room for it.
@@ -817,8 +818,8 @@ Dataset::Segments::iterator Dataset::segmentAt(int pos)
 
 Dataset::Segments::iterator Dataset::newSegment(int pos)
 {
-    // Read ahead: twice as many rows as last time while the reads go on
-    // forwards or backwards from a segment already read.
+    // Read ahead: more rows than last time while the reads go on forwards or
+    // backwards from a segment already read.
     const auto after = m_segments.upper_bound(pos);
     const auto before = after == m_segments.begin() ? m_segments.end() : std::prev(after);
     const int lo = before == m_segments.end() ? 0 : before->first + before->second.count;
@@ -826,9 +827,9 @@ Dataset::Segments::iterator Dataset::newSegment(int pos)
     int start = pos;
     int end = std::min(hi, pos + firstWindow);
     if (before != m_segments.end() && lo == pos) {
-        end = std::min(hi, pos + std::min(2 * before->second.count, maxWindow));
+        end = std::min(hi, pos + std::min(growth * before->second.count, maxWindow));
     } else if (after != m_segments.end() && hi == pos + 1) {
-        start = std::max(lo, pos + 1 - std::min(2 * after->second.count, maxWindow));
+        start = std::max(lo, pos + 1 - std::min(growth * after->second.count, maxWindow));
         end = pos + 1;
     }
     Segment segment;
