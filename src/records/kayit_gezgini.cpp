@@ -146,7 +146,6 @@ void Tfrm_kayit_girisi::buildBrowserPage(QWidget *page)
                                               {QStringLiteral("OB_CINSIYETI")},
                                               {QStringLiteral("OB_SINIFI"), {}, Qt::AlignCenter}});
     DBGrid1->setTabStop(false);
-    DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     layout->addWidget(DBGrid1, 1);
 

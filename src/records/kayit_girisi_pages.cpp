@@ -223,7 +223,7 @@ void illnesses(Controls &c, QGroupBox *box, const char *const names[6], const ch
     grid->setVerticalSpacing(4);
     for (int i = 0; i < 6; ++i)
         grid->addWidget(c.check(names[i], list[i].field, QString::fromUtf8(list[i].caption)), i % 3,
-                        i / 3);
+                        i / 3, Qt::AlignLeft);
     auto *other = c.memo(memoName, "OS_DIGER_HASTALIK", 26, 2);
     auto *otherLabel = new QLabel(QStringLiteral("Diğer..."));
     otherLabel->setBuddy(other);
@@ -628,7 +628,7 @@ void Tfrm_kayit_girisi::buildSchoolingPage(QWidget *page)
     noteLayout->addWidget(note);
     rows.add(QStringLiteral("Aile Dışında Evde Sürekli Kalan Var mı"), stays, staysNote);
     rows.add(QStringLiteral("Ailenin Toplam Aylık Geliri Ne Kadar"),
-             c.list("DBComboBox3", "OG2_ALIK_GELIR", picklists::incomeBrackets(), 38,
+             c.list("DBComboBox3", "OG2_ALIK_GELIR", picklists::incomeBrackets(), 44,
                     DBComboBox::Kind::DropDown));
     rows.add(QStringLiteral("Ailede Kalıtsal Bir Hastalık Vaı mı"),
              c.radio("DBRadioGroup12", "OG2_KALITSAL_HAS", picklists::yesNo(), 2));
@@ -684,7 +684,8 @@ void Tfrm_kayit_girisi::buildObservationPage(QWidget *page)
     traitGrid->setVerticalSpacing(4);
     for (int i = 0; i < 12; ++i)
         traitGrid->addWidget(
-            c.check(list[i].name, list[i].field, QString::fromUtf8(list[i].caption)), i % 6, i / 6);
+            c.check(list[i].name, list[i].field, QString::fromUtf8(list[i].caption)), i % 6, i / 6,
+            Qt::AlignLeft);
     traitGrid->setColumnStretch(2, 1);
     right.span(traits, {});
     right.add(QStringLiteral("Derslerle ilgisi"),

@@ -185,8 +185,10 @@ void TabRows::initOption(QStyleOptionTab *option, int index, const QRect &rect, 
     option->text = m_tabs[index].caption;
     option->row = row;
     option->state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
-    if (!m_tabs[index].enabled)
+    if (!m_tabs[index].enabled) {
         option->state &= ~QStyle::State_Enabled;
+        option->palette.setCurrentColorGroup(QPalette::Disabled);
+    }
     if (index == m_current)
         option->state |= QStyle::State_Selected;
     if (index == m_hovered && m_tabs[index].enabled)

@@ -105,9 +105,10 @@ inline bool choose(QComboBox *box, const QString &item)
     return box->currentText() == item;
 }
 
+// Clicks where a check box or radio button has its mark.
 inline void click(QAbstractButton *button)
 {
-    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
 }
 
 inline QVariant stored(Database &db, double schoolNo, const QString &field)

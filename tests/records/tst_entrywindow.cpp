@@ -305,6 +305,13 @@ void TestEntryWindow::duplicateShowsFoundList()
     QCOMPARE(stored(f.db(), 1, "OB_ADI_SOYADI").toString(), QString("Ayşe YILMAZ"));
     QVERIFY(f.data().TSorgulama->filtered());
     QCOMPARE(f.data().TSorgulama->filter(), QString("[OB_OKUL_NO] <> 1"));
+
+    // Closing without saving hands back with the shared search switched off.
+    f.messages.answer(MsgAnswer::No);
+    w->close();
+    QVERIFY(!w->isVisible());
+    QVERIFY(!f.data().TSorgulama->filtered());
+    QCOMPARE(stored(f.db(), 1, "OB_ADI_SOYADI").toString(), QString("Ayşe YILMAZ"));
 }
 
 void TestEntryWindow::firstSaveOfNewRecordSwitchesMode()
