@@ -84,6 +84,7 @@ private slots:
     void pagesShareIllnessFields();
     void unknownValuesShowEmptyAndStay();
     void memoStopsAtFieldSize();
+    void pendingTextGoesInFirst();
 };
 
 void TestEntryWindow::openingSetsModeCommandsAndCount()
@@ -241,6 +242,10 @@ void TestEntryWindow::saveChain()
     for (const MessageBoxRecord &box : f.messages.boxes) {
         QCOMPARE(box.kind, MsgKind::System);
         QCOMPARE(box.caption, QString("Dikkat"));
+        // A found duplicate warns; the others are errors; two of them ask.
+        const bool found = box.text.contains("isimli kayıt var");
+        QCOMPARE(box.icon, found ? MsgIcon::Warning : MsgIcon::Error);
+        QCOMPARE(box.buttons, found || box.text == noTeacher ? MsgButtons::YesNo : MsgButtons::Ok);
     }
     QCOMPARE(f.messages.unanswered, 0);
     QCOMPARE(f.context().values.SaveSucceeded, saved);
@@ -258,11 +263,6 @@ void TestEntryWindow::saveChain()
         QCOMPARE(w->PageControl1->currentIndex(), focus == "DBRadioGroup1" ? 4 : 0);
         if (focus == "DBRadioGroup1")
             QCOMPARE(w->PageControl2->currentIndex(), 0);
-    }
-    if (texts.size() == 1 && texts[0].startsWith(stopped) && !saved) {
-        const MsgIcon icon =
-            texts[0].contains("isimli kayıt var") ? MsgIcon::Warning : MsgIcon::Error;
-        QCOMPARE(f.messages.last().icon, icon);
     }
 }
 
@@ -691,6 +691,30 @@ void TestEntryWindow::memoStopsAtFieldSize()
     w->Kaydet1->trigger();
     QCOMPARE(stored(f.db(), 1, "OB_EV_ADRESI").toString(), address.left(30));
     QCOMPARE(f.messages.count(), 0);
+}
+
+void TestEntryWindow::pendingTextGoesInFirst()
+{
+    AppFixture f;
+    seedSchool(f.db());
+    Tfrm_kayit_girisi *w = window(f);
+    QVERIFY(openOn(f, 1));
+    // The date is still being typed when Save is pressed: it is taken first,
+    // its two-digit year read as 2049.
+    auto *born = control<QLineEdit>(w, "wwDBDateTimePicker2");
+    retype(born, "5.3.49");
+    QTest::keyClick(w, Qt::Key_F4);
+    QCOMPARE(f.messages.count(), 0);
+    QCOMPARE(stored(f.db(), 1, "OB_DOGUM_YILI").toString(), QString("2049-03-05"));
+
+    // A text that is no date is refused there, and Save goes no further.
+    retype(born, "31.02.2020");
+    QTest::keyClick(w, Qt::Key_F4);
+    QCOMPARE(f.messages.count(), 1);
+    QCOMPARE(f.messages.last().caption, QString("Error"));
+    QVERIFY(!f.context().values.SaveSucceeded);
+    QCOMPARE(born->text(), QString("31.02.2020"));
+    QCOMPARE(stored(f.db(), 1, "OB_DOGUM_YILI").toString(), QString("2049-03-05"));
 }
 
 VELMORA_TEST_MAIN(TestEntryWindow)
