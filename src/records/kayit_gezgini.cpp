@@ -8,6 +8,7 @@
 #include "dbui/dbedit.h"
 #include "dbui/dbgrid.h"
 #include "dbui/guard.h"
+#include "dbui/listpopup.h"
 #include "dbui/messages.h"
 #include "records/kayit_girisi.h"
 #include "records/pagecontrol.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -40,6 +42,26 @@ QString quotedText(const QString &text)
     out.replace(QLatin1Char('\''), QStringLiteral("''"));
     return out;
 }
+
+// The class list of the search: a drop-down list that looks and behaves like
+// the entry boxes beside it, though it is bound to no field.
+class ClassList : public QComboBox {
+public:
+    explicit ClassList(QWidget *parent) : QComboBox(parent) { dbui_detail::setUpDataBox(this); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        dbui_detail::paintAsEntryBox(this, option);
+    }
+    void wheelEvent(QWheelEvent *event) override
+    {
+        if (dbui_detail::wheelMayChange(this, event))
+            QComboBox::wheelEvent(event);
+    }
+};
 
 QToolButton *pageButton(const char *name, const QString &caption, QWidget *parent)
 {
@@ -78,7 +100,7 @@ void Tfrm_kayit_girisi::buildBrowserPage(QWidget *page)
     form->setHorizontalSpacing(10);
     form->setVerticalSpacing(8);
     criteria->addLayout(form);
-    Siniflar = new QComboBox(page);
+    Siniflar = new ClassList(page);
     Siniflar->setObjectName(QStringLiteral("Siniflar"));
     Siniflar->setMaxVisibleItems(12);
     Siniflar->setFixedWidth(fontMetrics().averageCharWidth() * 8 + 40);

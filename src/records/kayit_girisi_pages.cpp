@@ -36,8 +36,6 @@ class Controls {
 public:
     Controls(QWidget *page, DataSource *source) : m_page(page), m_source(source) {}
 
-    QWidget *page() const { return m_page; }
-
     DBEdit *edit(const char *name, const char *field, int chars)
     {
         auto *box = named(new DBEdit(m_page), name);

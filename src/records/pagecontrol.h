@@ -86,8 +86,6 @@ public:
     void setPageEnabled(int index, bool enabled);
     bool isPageEnabled(int index) const;
 
-    TabRows *tabRows() const { return m_tabRows; }
-
 signals:
     void currentChanged(int index);
 
