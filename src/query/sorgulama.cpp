@@ -1,5 +1,7 @@
 #include "query/sorgulama.h"
 
+#include "data/studentsearch.h"
+
 #include "app/anasayfa.h"
 #include "app/context.h"
 #include "data/datalar.h"
@@ -37,8 +39,6 @@ const QString reportingCaption = QStringLiteral("RAPORLAMA İŞLEMLERİ");
 const QString totalLabel = QStringLiteral("Toplam Kayıt Sayısı :");
 const QString foundLabel = QStringLiteral("Bulunan Kayıt Sayısı :");
 
-const QString badNumberText =
-    QStringLiteral("İşlem durduruldu.\r\n\r\nOkul Numarası yalnızca rakamlardan oluşabilir.");
 const QString recordGoneText = QStringLiteral(
     "İşlem durduruldu.\r\n\r\nSeçilen öğrencinin kaydı bulunamadı. Aramayı yeniden yapın.");
 
@@ -46,44 +46,9 @@ const QString classOrder = QStringLiteral("OB_SINIFI;OB_OKUL_NO");
 const QString schoolNoField = QStringLiteral("OB_OKUL_NO");
 const QString nameField = QStringLiteral("OB_ADI_SOYADI");
 
-// The longest school number a whole number of the table keeps exactly.
-constexpr int schoolNoDigits = 15;
-
 Dataset *students()
 {
     return app().datalar->TKayitlar;
-}
-
-// A text inside a quoted filter literal: a quote stands doubled.
-QString literal(QString text)
-{
-    return text.replace(QLatin1Char('\''), QStringLiteral("''"));
-}
-
-// The filter of a search: each criterion given is one term, in the order
-// class, number, name; the class and the name are compared as beginnings.
-// Empty when no criterion is given.
-QString searchFilter(const QString &className, const QString &number, const QString &name)
-{
-    QStringList terms;
-    if (!className.isEmpty())
-        terms << QStringLiteral("[OB_SINIFI] = '") + literal(className) + QStringLiteral("*'");
-    if (!number.isEmpty())
-        terms << QStringLiteral("OB_OKUL_NO = ") + number;
-    if (!name.isEmpty())
-        terms << QStringLiteral("[OB_ADI_SOYADI] = '") + literal(name) + QStringLiteral("*'");
-    if (terms.isEmpty())
-        return QString();
-    return QLatin1Char('(') + terms.join(QStringLiteral(") AND (")) + QLatin1Char(')');
-}
-
-bool isSchoolNumber(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
 }
 
 QToolButton *speedButton(const char *name, const QString &caption, QWidget *parent)
@@ -173,7 +138,7 @@ Tfrm_sorgulama::Tfrm_sorgulama(QWidget *parent) : QWidget(parent, Qt::Window)
 
     Edit7 = new QLineEdit(this);
     Edit7->setObjectName(QStringLiteral("Edit7"));
-    Edit7->setMaxLength(schoolNoDigits);
+    Edit7->setMaxLength(studentsearch::schoolNumberDigits);
     Edit7->setMaximumWidth(130);
 
     Edit8 = new QLineEdit(this);
@@ -356,8 +321,8 @@ void Tfrm_sorgulama::SpeedButton2Click()
     Edit7->setText(number);
     Edit8->setText(name);
     // Refused before the filter changes, so the last result stays listed.
-    if (!isSchoolNumber(number)) {
-        messages().error(badNumberText);
+    if (!studentsearch::isSchoolNumber(number)) {
+        messages().error(studentsearch::badNumberText());
         Edit7->setFocus();
         Edit7->selectAll();
         return;
@@ -367,7 +332,7 @@ void Tfrm_sorgulama::SpeedButton2Click()
     ds->setFiltered(false);
     ds->setFilterOptions(CheckBox1->isChecked() ? Dataset::FoCaseInsensitive
                                                 : Dataset::FilterOptions());
-    const QString filter = searchFilter(Siniflar->currentText(), number, name);
+    const QString filter = studentsearch::filter(Siniflar->currentText(), number, name);
     if (filter.isEmpty())
         return;
     ds->setFilter(filter);

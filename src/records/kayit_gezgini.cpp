@@ -4,6 +4,7 @@
 #include "app/anasayfa.h"
 #include "app/context.h"
 #include "data/datalar.h"
+#include "data/studentsearch.h"
 #include "dataset/dataset.h"
 #include "dbui/dbedit.h"
 #include "dbui/dbgrid.h"
@@ -31,18 +32,6 @@
 namespace {
 
 const QString countUnknown = QStringLiteral("?????");
-const QString numberNotWholeText =
-    QStringLiteral("İşlem durduruldu.\r\n\r\nOkul Numarası yalnızca rakamlardan oluşan bir tam "
-                   "sayı olmalıdır.");
-
-// A text inside a filter's quotes: a quote the user typed stands for itself.
-QString quotedText(const QString &text)
-{
-    QString out = text;
-    out.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return out;
-}
-
 // The class list of the search: a drop-down list that looks and behaves like
 // the entry boxes beside it, though it is bound to no field.
 class ClassList : public QComboBox {
@@ -203,40 +192,25 @@ void Tfrm_kayit_girisi::SpeedButton2Click()
     Edit7->setText(Edit7->text().trimmed());
     Edit8->setText(Edit8->text().trimmed());
     const QString number = Edit7->text();
-    bool whole = true;
-    if (!number.isEmpty()) {
-        number.toLongLong(&whole);
-        for (QChar ch : number)
-            whole = whole && ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
-    }
     // Checked before the dataset is touched, so a refused search leaves the
     // last result as it was.
-    if (!whole) {
-        messages().error(numberNotWholeText);
+    if (!studentsearch::isSchoolNumber(number)) {
+        messages().error(studentsearch::badNumberText());
         Edit7->setFocus();
         Edit7->selectAll();
         return;
     }
-
-    QStringList parts;
     const QString className = Siniflar->currentIndex() < 0 ? QString() : Siniflar->currentText();
-    if (!className.isEmpty())
-        parts << QStringLiteral("[OB_SINIFI] = '") + quotedText(className) + QStringLiteral("*'");
-    if (!number.isEmpty())
-        parts << QStringLiteral("OB_OKUL_NO = ") + QString::number(number.toLongLong());
-    if (!Edit8->text().isEmpty())
-        parts << QStringLiteral("[OB_ADI_SOYADI] = '") + quotedText(Edit8->text()) +
-                     QStringLiteral("*'");
+    const QString filter = studentsearch::filter(className, number, Edit8->text());
 
     Dataset *found = searches();
     found->setFiltered(false);
     found->setFilterOptions(CheckBox2->isChecked()
                                 ? Dataset::FilterOptions(Dataset::FoCaseInsensitive)
                                 : Dataset::FilterOptions());
-    if (parts.isEmpty())
+    if (filter.isEmpty())
         return;
-    found->setFilter(QStringLiteral("(") + parts.join(QStringLiteral(") AND (")) +
-                     QStringLiteral(")"));
+    found->setFilter(filter);
     found->setFiltered(true);
     Label110->setText(QString::number(found->recordCount()));
 }

@@ -1,5 +1,7 @@
 #include "support/testsupport.h"
 
+#include "data/studentsearch.h"
+
 #include "app/anasayfa.h"
 #include "app/context.h"
 #include "data/datalar.h"
@@ -26,8 +28,7 @@ namespace {
 const QString total = QStringLiteral("Toplam Kayıt Sayısı :");
 const QString found = QStringLiteral("Bulunan Kayıt Sayısı :");
 const QString classOrder = QStringLiteral("OB_SINIFI;OB_OKUL_NO");
-const QString badNumber =
-    QStringLiteral("İşlem durduruldu.\r\n\r\nOkul Numarası yalnızca rakamlardan oluşabilir.");
+const QString badNumber = studentsearch::badNumberText();
 
 QStringList items(const QComboBox *box)
 {
