@@ -4,6 +4,7 @@
 // main and query windows do, typing into its boxes, choosing and clicking.
 
 #include "support/testsupport.h"
+#include "support/typing.h"
 
 #include "app/anasayfa.h"
 #include "app/context.h"
@@ -66,31 +67,8 @@ template <typename W> W *control(Tfrm_kayit_girisi *w, const char *name)
     return w->findChild<W *>(QString::fromLatin1(name));
 }
 
-// Key by key, Turkish letters included; a line break is Ctrl+Enter.
-inline void type(QWidget *box, const QString &text)
-{
-    for (QChar c : text) {
-        if (c == QLatin1Char('\n')) {
-            QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
-            continue;
-        }
-        const Qt::Key key = c.unicode() < 128 && c.isLetterOrNumber()
-                                ? Qt::Key(c.toUpper().unicode())
-                                : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, box, key, QString(c), Qt::NoModifier);
-    }
-}
-
-// Replaces what the box holds with the text, as select-all and typing does.
-inline void retype(QWidget *box, const QString &text)
-{
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty())
-        QTest::keyClick(box, Qt::Key_Delete);
-    else
-        type(box, text);
-}
+using typing::retype;
+using typing::type;
 
 // Chooses an item of a drop-down with the keyboard.
 inline bool choose(QComboBox *box, const QString &item)

@@ -10,7 +10,7 @@
 #include "dbui/dblookupcombobox.h"
 #include "reference/ogretmenler.h"
 #include "reference/siniflar.h"
-#include "reference/typing.h"
+#include "support/typing.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -11,7 +11,7 @@
 #include "reference/ogretmenler.h"
 #include "reference/okulblg.h"
 #include "reference/siniflar.h"
-#include "reference/typing.h"
+#include "support/typing.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -8,7 +8,7 @@
 #include "dbui/dbgrid.h"
 #include "dbui/windowhelpers.h"
 #include "reference/siniflar.h"
-#include "reference/typing.h"
+#include "support/typing.h"
 
 #include <QApplication>
 #include <QToolBar>
