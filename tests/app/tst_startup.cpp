@@ -2,6 +2,7 @@
 
 #include "app/anasayfa.h"
 #include "app/context.h"
+#include "app/startup.h"
 #include "data/datalar.h"
 #include "dataset/database.h"
 #include "dataset/dataset.h"
@@ -15,6 +16,7 @@ class TestStartup : public QObject {
     Q_OBJECT
 private slots:
     void freshFolderGetsDatabaseAndHelp();
+    void qtDialogsSpeakTurkish();
 };
 
 void TestStartup::freshFolderGetsDatabaseAndHelp()
@@ -26,6 +28,13 @@ void TestStartup::freshFolderGetsDatabaseAndHelp()
     for (const char *table : {"Veriler", "Okul_Blg", "Siniflar", "ogretmenler", "yilsonu"})
         QVERIFY2(f.db().tableExists(QString::fromLatin1(table)), table);
     QCOMPARE(f.db().columnNames("Veriler").size(), 130);
+}
+
+void TestStartup::qtDialogsSpeakTurkish()
+{
+    installTurkishTranslations(*qApp);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Evet"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("İptal"));
 }
 
 VELMORA_TEST_MAIN(TestStartup)
