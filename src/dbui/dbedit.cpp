@@ -73,6 +73,15 @@ void DBEdit::showFieldValue()
         setText(text);
 }
 
+QString DBEdit::trimText()
+{
+    const QString typed = text();
+    const QString trimmed = typed.trimmed();
+    if (trimmed != typed && m_link->writeText(trimmed))
+        setText(trimmed);
+    return trimmed;
+}
+
 bool DBEdit::commitPending()
 {
     return m_link->commitText(text());

@@ -15,6 +15,10 @@ public:
 
     void bind(DataSource *source, const QString &field);
 
+    // Writes the text back without the blanks around it (into the record too,
+    // when they were there) and returns it.
+    QString trimText();
+
     DataSource *dataSource() const override { return m_link->source(); }
     QString dataField() const override { return m_link->fieldName(); }
     bool commitPending() override;

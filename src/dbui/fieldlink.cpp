@@ -1,5 +1,7 @@
 #include "dbui/fieldlink.h"
 
+#include <functional>
+
 #include "dataset/dataset.h"
 #include "dataset/engineerror.h"
 #include "dataset/fieldformat.h"
@@ -154,19 +156,15 @@ bool FieldLink::beginEdit()
 
 bool FieldLink::writeValue(const QVariant &value)
 {
-    if (!isBound())
-        return false;
-    Counter writing(m_writing);
-    const bool ok = runGuarded([&] {
-        if (!m_dataset->isEditing())
-            m_dataset->edit();
-        m_dataset->setValue(m_index, value);
-    });
-    m_pending = !ok;
-    return ok;
+    return write([&] { m_dataset->setValue(m_index, value); });
 }
 
 bool FieldLink::writeText(const QString &text)
+{
+    return write([&] { m_dataset->setText(m_index, text); });
+}
+
+bool FieldLink::write(const std::function<void()> &assign)
 {
     if (!isBound())
         return false;
@@ -174,7 +172,7 @@ bool FieldLink::writeText(const QString &text)
     const bool ok = runGuarded([&] {
         if (!m_dataset->isEditing())
             m_dataset->edit();
-        m_dataset->setText(m_index, text);
+        assign();
     });
     m_pending = !ok;
     return ok;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -98,6 +100,8 @@ public:
     void focusLeft(Qt::FocusReason reason);
 
 private:
+    // Starts an edit when needed, then assigns; guarded.
+    bool write(const std::function<void()> &assign);
     void unbind();
     void fieldChangedInDataset(int index);
 

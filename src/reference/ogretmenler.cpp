@@ -243,12 +243,7 @@ void Tfrm_ogretmenler::RzButton2Click()
     if (!commitPendingEdits(this))
         return;
     Dataset *ds = teachers();
-    const QString typed = DBEdit1->text();
-    const QString newName = typed.trimmed();
-    if (newName != typed) {
-        ds->edit();
-        ds->setText(nameField, newName);
-    }
+    const QString newName = DBEdit1->trimText();
     if (newName.isEmpty()) {
         messages().error(emptyNameText);
         DBEdit1->setFocus();

@@ -162,12 +162,7 @@ void Tfrm_siniflar::RzToolbarButton2Click()
     if (!commitPendingEdits(this))
         return;
     Dataset *ds = classes();
-    const QString typed = DBEdit1->text();
-    const QString name = typed.trimmed();
-    if (name != typed) {
-        ds->edit();
-        ds->setText(nameField, name);
-    }
+    const QString name = DBEdit1->trimText();
     if (name.isEmpty()) {
         messages().error(emptyNameText);
         DBEdit1->setFocus();
