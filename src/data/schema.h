@@ -12,6 +12,11 @@ class Database;
 // letter case.
 namespace schema {
 
+// The program's mark in the database header (PRAGMA application_id, "VLMR"),
+// and the version of its table layout (PRAGMA user_version). A file that
+// carries another mark is not this program's and is never changed.
+constexpr int applicationId = 0x564C4D52;
+
 inline const QString students = QStringLiteral("Veriler");
 inline const QString school = QStringLiteral("Okul_Blg");
 inline const QString classes = QStringLiteral("Siniflar");
