@@ -14,6 +14,7 @@
 #include "reference/okulblg.h"
 #include "reference/siniflar.h"
 #include "tools/serbestsql.h"
+#include "yearend/yilsonu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -102,7 +103,8 @@ Tfrm_anasayfa::Tfrm_anasayfa(QWidget *parent) : QWidget(parent, windowhelpers::f
         y += link.gapBefore;
         label->move(40, y);
         y += 34;
-        connect(label, &LinkLabel::clicked, this, guarded([this, h = link.handler] { (this->*h)(); }));
+        connect(label, &LinkLabel::clicked, this,
+                guarded([this, h = link.handler] { (this->*h)(); }));
         *link.label = label;
     }
 
@@ -123,7 +125,8 @@ Tfrm_anasayfa::Tfrm_anasayfa(QWidget *parent) : QWidget(parent, windowhelpers::f
     credits->addWidget(whiteText(QStringLiteral("Velmora Öğrenci Bilgi Sistemi"), 9, true, Panel1));
     credits->addWidget(whiteText(QStringLiteral("Sınıf öğretmenleri ve rehber öğretmenler için"), 8,
                                  false, Panel1));
-    credits->addWidget(whiteText(QStringLiteral("© 2026 Velmora geliştiricileri"), 8, false, Panel1));
+    credits->addWidget(
+        whiteText(QStringLiteral("© 2026 Velmora geliştiricileri"), 8, false, Panel1));
     Panel1->adjustSize();
     Panel1->move(width() - Panel1->width() - 14, height() - Panel1->height() - 12);
 
@@ -195,9 +198,15 @@ void Tfrm_anasayfa::RzLabel1Click()
     window.exec();
 }
 
-void Tfrm_anasayfa::RzLabel2Click() { app().frm_ogretmenler->exec(); }
+void Tfrm_anasayfa::RzLabel2Click()
+{
+    app().frm_ogretmenler->exec();
+}
 
-void Tfrm_anasayfa::RzLabel3Click() { app().frm_siniflar->exec(); }
+void Tfrm_anasayfa::RzLabel3Click()
+{
+    app().frm_siniflar->exec();
+}
 
 void Tfrm_anasayfa::RzLabel4Click()
 {
@@ -232,7 +241,10 @@ void Tfrm_anasayfa::RzLabel9Click()
 {
     if (!studentsPresent())
         return;
-    messages().notice(QStringLiteral("Yılsonu işlemleri bu sürümde henüz kullanılamıyor."));
+    hide();
+    // A new window per opening; it frees itself when it closes.
+    auto *yearEnd = new Tfrm_yilsonu;
+    yearEnd->show();
 }
 
 void Tfrm_anasayfa::RzLabel7Click()
@@ -248,7 +260,10 @@ void Tfrm_anasayfa::RzLabel7Click()
                                         "program olduğunu denetleyin."));
 }
 
-void Tfrm_anasayfa::RzLabel8Click() { close(); }
+void Tfrm_anasayfa::RzLabel8Click()
+{
+    close();
+}
 
 void Tfrm_anasayfa::SERBESTSQL1Click()
 {

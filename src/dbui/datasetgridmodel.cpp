@@ -109,6 +109,16 @@ QVariant DatasetGridModel::data(const QModelIndex &index, int role) const
         if (index.row() >= m_dataset->viewRowCount())
             return QVariant();
         return m_dataset->cellText(index.row(), m_fieldIndexes[index.column()]);
+    case Qt::EditRole:
+        if (index.row() >= m_dataset->viewRowCount())
+            return QVariant();
+        return fieldformat::editText(
+            m_dataset->field(m_fieldIndexes[index.column()]),
+            m_dataset->cellValue(index.row(), m_fieldIndexes[index.column()]));
+    case ValueRole:
+        if (index.row() >= m_dataset->viewRowCount())
+            return QVariant();
+        return m_dataset->cellValue(index.row(), m_fieldIndexes[index.column()]);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_columns[index.column()].alignment);
     default:
@@ -130,7 +140,34 @@ QVariant DatasetGridModel::headerData(int section, Qt::Orientation orientation, 
 
 Qt::ItemFlags DatasetGridModel::flags(const QModelIndex &index) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (m_editable && m_dataset && index.column() < m_columns.size() &&
+        m_dataset->field(m_fieldIndexes[index.column()]).type != FieldType::AutoInc)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+void DatasetGridModel::setEditable(bool on)
+{
+    m_editable = on;
+}
+
+bool DatasetGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!m_editable || !m_dataset || role != Qt::EditRole || !index.isValid() ||
+        index.column() >= m_columns.size() || index.row() != m_dataset->currentViewRow())
+        return false;
+    const int field = m_fieldIndexes[index.column()];
+    return runGuarded([&] {
+        if (!m_dataset->isEditing())
+            m_dataset->edit();
+        if (value.typeId() == QMetaType::QString)
+            m_dataset->setText(field, value.toString());
+        else
+            m_dataset->setValue(field, value);
+    });
 }
 
 void DatasetGridModel::rowsReset()

@@ -38,6 +38,16 @@ public:
     explicit DatasetGridModel(Dataset *dataset, const QList<GridColumn> &columns = {},
                               QObject *parent = nullptr);
 
+    // The cell's value in its natural type (bool for logical fields, null
+    // invalid), beside the display text of Qt::DisplayRole.
+    static constexpr int ValueRole = Qt::UserRole + 1;
+
+    // Cells of an editable model take typed text (Qt::EditRole shows the bare
+    // number); only the dataset's current record can be written, which the
+    // first change puts into edit state. Off by default.
+    void setEditable(bool on);
+    bool isEditable() const { return m_editable; }
+
     Dataset *dataset() const { return m_dataset; }
     void setColumns(const QList<GridColumn> &columns);
     // The column with its title, alignment and width worked out.
@@ -50,6 +60,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Writes the text into the current record's field; the engine's refusal
+    // is shown and gives false.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 signals:
     // The dataset's current record is now this row (-1: none), after a move,
@@ -69,4 +82,5 @@ private:
     QList<int> m_fieldIndexes;
     int m_rows = 0;
     bool m_resyncQueued = false;
+    bool m_editable = false;
 };

@@ -1,0 +1,112 @@
+#include "shots.h"
+
+#include "app/anasayfa.h"
+#include "app/context.h"
+#include "data/datalar.h"
+#include "dataset/dataset.h"
+#include "dbui/dbctrlgrid.h"
+#include "dbui/dbgrid.h"
+#include "yearend/yilsonu.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QTabWidget>
+
+namespace {
+
+Tfrm_yilsonu *openYearEnd(ShotContext &ctx)
+{
+    Tfrm_anasayfa *main = ctx.app.frm_anasayfa;
+    main->show();
+    main->RzLabel9Click();
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *yearEnd = qobject_cast<Tfrm_yilsonu *>(w); yearEnd && yearEnd->isVisible())
+            return yearEnd;
+    }
+    return nullptr;
+}
+
+void choose(QComboBox *box, const QString &text)
+{
+    box->setCurrentIndex(box->findText(text));
+}
+
+// The demo school's plan: the last classes graduate, every other class moves
+// up one, highest first.
+void addDemoPlan(Tfrm_yilsonu *w)
+{
+    const QList<QPair<QString, QString>> moves{
+        {"12-A", "MEZUN"}, {"12-B", "MEZUN"}, {"11-A", "12-A"}, {"11-B", "12-B"},
+        {"10-A", "11-A"},  {"10-B", "11-B"},  {"9-A", "10-A"},  {"9-B", "10-B"}};
+    for (const auto &[from, to] : moves) {
+        choose(w->L1, from);
+        choose(w->L2, to);
+        w->SpeedButton2Click();
+    }
+}
+
+} // namespace
+
+// The four tabs, each as a teacher would see it while working on it. Runs
+// before the progress shot, which changes the school.
+VELMORA_SHOT(yearend_a_tabs)
+{
+    Tfrm_yilsonu *w = openYearEnd(ctx);
+    if (!w)
+        return;
+    addDemoPlan(w);
+    choose(w->L1, "9-A");
+    choose(w->L2, "10-A");
+    w->SpeedButton5Click();
+    ctx.app.datalar->TSorgulama->moveTo(3);
+    w->PageControl1->setCurrentIndex(0);
+    ctx.save(w, QStringLiteral("yearend_automatic"));
+
+    w->PageControl1->setCurrentIndex(1);
+    ctx.app.datalar->TOgretmenler->moveTo(2);
+    ctx.save(w, QStringLiteral("yearend_teachers"));
+
+    w->PageControl1->setCurrentIndex(2);
+    choose(w->G1, "11-B");
+    choose(w->G2, "12-B");
+    w->SpeedButton7Click();
+    Dataset *students = ctx.app.datalar->TSorgulama;
+    for (int row : {1, 2, 4}) {
+        students->moveTo(row);
+        students->edit();
+        students->setValue("ONAY", true);
+        students->post();
+    }
+    students->moveTo(4);
+    w->DBCtrlGrid1->setFocus();
+    ctx.save(w, QStringLiteral("yearend_free"));
+
+    w->PageControl1->setCurrentIndex(3);
+    choose(w->Lis1, "10-A");
+    w->SpeedButton12Click();
+    students->moveTo(5);
+    w->DBCtrlGrid2->setFocus();
+    ctx.save(w, QStringLiteral("yearend_marks"));
+    w->close();
+}
+
+VELMORA_SHOT(yearend_b_progress)
+{
+    Tfrm_yilsonu *w = openYearEnd(ctx);
+    if (!w)
+        return;
+    addDemoPlan(w);
+    w->show();
+    QApplication::processEvents();
+    bool taken = false;
+    QObject::connect(w, &Tfrm_yilsonu::progressShown, w, [&] {
+        if (taken || w->Label10->text() != QStringLiteral("10-A"))
+            return;
+        taken = true;
+        ctx.save(w, QStringLiteral("yearend_progress"));
+    });
+    w->runPlan();
+    w->close();
+}

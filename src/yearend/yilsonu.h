@@ -1,0 +1,152 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QWidget>
+#include <memory>
+
+class DBCtrlGrid;
+class DBGrid;
+class DataSource;
+class Dataset;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QTabWidget;
+class QToolButton;
+class Query;
+
+// The year-end window: once a year the whole school moves up a class.
+//  - "Otomatik Sınıf Geçirme": a plan of class moves (a class to its next
+//    class, the last class to MEZUN) run over every student in one go;
+//  - "Öğretmen Düzenleme": the class each teacher leads in the new year;
+//  - "Serbest Sınıf Geçirme": chosen students of one class moved or graduated;
+//  - "Öğrenci İşlemleri": the pass/fail marks, class by class.
+// A new window is made for each opening; it hides the main window while it is
+// open and shows it again when it closes. Every run copies the data file into
+// Veriler/Yedekler first and is one transaction: it lands whole, or an error
+// leaves every record as it was.
+class Tfrm_yilsonu : public QWidget {
+    Q_OBJECT
+public:
+    explicit Tfrm_yilsonu(QWidget *parent = nullptr);
+    ~Tfrm_yilsonu() override;
+
+    static QString caption();
+
+    QTabWidget *PageControl1 = nullptr;
+
+    // Otomatik Sınıf Geçirme
+    QComboBox *L1 = nullptr; // İşlem Yapılacak Sınıf
+    QComboBox *L2 = nullptr; // Yeni Sınıf
+    DBGrid *DBGrid2 = nullptr;
+    QToolButton *SpeedButton1 = nullptr;  // SİL
+    QToolButton *SpeedButton2 = nullptr;  // EKLE
+    QToolButton *SpeedButton15 = nullptr; // UYARI
+    QToolButton *SpeedButton4 = nullptr;  // BAŞLA
+    QToolButton *SpeedButton5 = nullptr;  // SININIF LİSTELE
+    QToolButton *SpeedButton6 = nullptr;  // TÜM KAYITLARI GÖSTER
+    DBGrid *DBGrid1 = nullptr;
+    QFrame *Panel1 = nullptr;
+    QLabel *Label10 = nullptr; // class being processed
+    QLabel *Label12 = nullptr; // student being processed
+    QProgressBar *ilerleme = nullptr;
+    QCheckBox *CheckBox1 = nullptr; // teacher option, kept hidden
+    QLabel *Label5 = nullptr;
+
+    // Öğretmen Düzenleme
+    QLabel *Label6 = nullptr;
+    DBGrid *wwDBGrid1 = nullptr;
+    QLabel *Label7 = nullptr;
+    QToolButton *SpeedButton3 = nullptr; // Değişiklikleri Kaydet
+
+    // Serbest Sınıf Geçirme
+    QComboBox *G1 = nullptr;
+    QComboBox *G2 = nullptr;
+    DBCtrlGrid *DBCtrlGrid1 = nullptr;
+    QToolButton *SpeedButton7 = nullptr;  // SININIF LİSTELE
+    QToolButton *SpeedButton8 = nullptr;  // TÜM KAYITLARI GÖSTER
+    QToolButton *SpeedButton9 = nullptr;  // İşleme Başla
+    QToolButton *SpeedButton10 = nullptr; // Onayları Kaldır
+    QToolButton *SpeedButton11 = nullptr; // Tümünü Onayla
+    QLabel *Label16 = nullptr;
+
+    // Öğrenci İşlemleri
+    QComboBox *Lis1 = nullptr;
+    QToolButton *SpeedButton12 = nullptr; // SININIF LİSTELE
+    QToolButton *SpeedButton13 = nullptr; // TÜM KAYITLARI GÖSTER
+    QToolButton *SpeedButton14 = nullptr; // KAYITLARI GÜNCELLE
+    DBCtrlGrid *DBCtrlGrid2 = nullptr;
+    QLabel *Label28 = nullptr;
+
+    // The year-end plan (yilsonu) and the query that clears every student's
+    // approval mark.
+    Dataset *TPlan = nullptr;
+    DataSource *DPlan = nullptr;
+    std::unique_ptr<Query> sifitla;
+
+    void FormShow();
+    void FormClose();
+    void SpeedButton2Click();
+    void SpeedButton1Click();
+    void SpeedButton15Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void SpeedButton4Click();
+    void Label5Click();
+    void SpeedButton3Click();
+    void SpeedButton7Click();
+    void SpeedButton8Click();
+    void SpeedButton9Click();
+    void SpeedButton10Click();
+    void SpeedButton11Click();
+    void SpeedButton12Click();
+    void SpeedButton13Click();
+    void SpeedButton14Click();
+
+    // The work of "BAŞLA" after its question and the backup: the whole plan in
+    // one transaction, with the progress panel.
+    void runPlan();
+    // The work of "İşleme Başla" after its checks, question and backup: the
+    // ticked students of `from` in one transaction.
+    void runFreePromotion(const QString &from, const QString &to);
+
+    bool isRunning() const { return m_running; }
+
+signals:
+    // The progress panel has just been repainted during a run.
+    void progressShown();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    class Running;
+
+    void buildAutomaticPage(QWidget *page);
+    void buildTeachersPage(QWidget *page);
+    void buildFreePage(QWidget *page);
+    void buildMarksPage(QWidget *page);
+    void fillClassLists();
+    // The plan-row checks shared by "EKLE" and "İşleme Başla"; false when
+    // refused (message shown, focus moved).
+    bool checkClasses(QComboBox *from, QComboBox *to);
+    void listClass(const QString &className);
+    void showAllStudents();
+    void clearApprovals();
+    void setApproval(bool on, const QString &runningCaption);
+    // Copies the data file before a run; throws when it cannot.
+    void makeBackup();
+    // Shows the progress now, or at most a few times a second.
+    void showProgress(bool now);
+
+    bool m_shown = false;
+    bool m_running = false;
+    int m_position = 0;
+    QString m_className;
+    QString m_studentName;
+    QElapsedTimer m_sincePaint;
+};
