@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int leftMargin = 6;
+// The panel a read-only check box belongs to.
+constexpr const char *panelProperty = "dbctrlgridPanel";
 constexpr int spacing = 8;
 
 QColor blend(const QColor &a, const QColor &b, double share)
@@ -186,7 +188,8 @@ void DBCtrlGrid::buildPanels()
                 box->setFocusPolicy(Qt::NoFocus);
                 if (pc.readOnly) {
                     // Shows the value; a click selects the record.
-                    box->setAttribute(Qt::WA_TransparentForMouseEvents);
+                    box->setProperty(panelProperty, i);
+                    box->installEventFilter(this);
                 } else {
                     connect(box, &QCheckBox::clicked, this, [this, i, c](bool checked) {
                         if (!m_updating)
@@ -356,6 +359,28 @@ void DBCtrlGrid::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
     updatePanels();
+}
+
+bool DBCtrlGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    const QVariant panel = watched->property(panelProperty);
+    if (panel.isValid()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+                setFocus(Qt::MouseFocusReason);
+                moveTo(topRow() + panel.toInt());
+            }
+            return true;
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+            return true;
+        default:
+            break;
+        }
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 bool DBCtrlGrid::viewportEvent(QEvent *event)

@@ -9,6 +9,7 @@
 #include "dataset/turkish.h"
 
 #include <QSet>
+#include <sqlite3.h>
 
 namespace promotion {
 
@@ -48,6 +49,12 @@ QList<Student> studentsOf(Dataset &students, const QString &filter)
         out << s;
     }
     return out;
+}
+
+// Rows the last statement changed itself; what triggers do is not counted.
+int directChanges(Database &db)
+{
+    return int(sqlite3_changes64(db.handle()));
 }
 
 Step stepFor(const Student &s)
@@ -172,7 +179,8 @@ void Writer::apply(const Step &step)
             StatementScope scope(st);
             st.bind(1, step.newClass);
             st.bind(2, step.rowId);
-            changed = st.execute();
+            st.execute();
+            changed = directChanges(m_db);
         } else {
             Statement &st = m_db.cached(QStringLiteral("UPDATE \"%1\" SET \"OB_SINIFI\"=?1, "
                                                        "\"OG1_SINIF_OGRETMENI\"=?3 WHERE rowid=?2")
@@ -181,7 +189,8 @@ void Writer::apply(const Step &step)
             st.bind(1, step.newClass);
             st.bind(2, step.rowId);
             st.bind(3, step.teacher);
-            changed = st.execute();
+            st.execute();
+            changed = directChanges(m_db);
         }
         break;
     case Action::Graduate: {
@@ -189,7 +198,8 @@ void Writer::apply(const Step &step)
             m_db.cached(QStringLiteral("DELETE FROM \"%1\" WHERE rowid=?1").arg(schema::students));
         StatementScope scope(st);
         st.bind(1, step.rowId);
-        changed = st.execute();
+        st.execute();
+        changed = directChanges(m_db);
         break;
     }
     default:

@@ -1,0 +1,768 @@
+#include "support/testsupport.h"
+
+#include "app/anasayfa.h"
+#include "app/context.h"
+#include "data/backup.h"
+#include "data/datalar.h"
+#include "dataset/database.h"
+#include "dataset/dataset.h"
+#include "dataset/statement.h"
+#include "dbui/dbctrlgrid.h"
+#include "dbui/dbgrid.h"
+#include "dbui/linklabel.h"
+#include "yearend/yilsonu.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+const QString caption = QStringLiteral("Sene Sonu İşlemleri");
+const QString sameClass =
+    QStringLiteral("işlem durduruldu.\r\n\r\nEski ve Yeni sınıflar aynı olamaz.");
+const QString noSource =
+    QStringLiteral("İşlem durduruldu.\r\n\r\nişlem yapılacak sınıfı listeden seçiniz.");
+const QString noTarget = QStringLiteral("İşlem durduruldu.\r\n\r\nYeni sınıfı listeden seçiniz.");
+const QString startQuestion = QStringLiteral("SINIF ATLATMA İŞLEMİ BAŞLATILSIN mı?");
+const QString lastState = QStringLiteral("İşlem yapılan sınıfın Son halini görmek istermisiniz.?");
+
+QStringList items(const QComboBox *box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+void choose(QComboBox *box, const QString &text)
+{
+    const int index = box->findText(text);
+    QVERIFY2(index >= 0 || text.isEmpty(), qPrintable(text));
+    box->setCurrentIndex(std::max(0, index));
+}
+
+// Every student's class after a run, '-' for a record that is gone.
+QString classes(Database &db)
+{
+    QStringList out;
+    for (int no = 1; no <= 6; ++no) {
+        const QVariant c = sqlValue(db, "SELECT OB_SINIFI FROM Veriler WHERE OB_OKUL_NO=?1", {no});
+        out << QStringLiteral("%1:%2").arg(no).arg(c.isValid() ? c.toString()
+                                                               : QStringLiteral("-"));
+    }
+    return out.join(' ');
+}
+
+// Everything a run may change, to compare before and after.
+QString snapshot(Database &db)
+{
+    QStringList rows;
+    Statement st(db.handle(), "SELECT OB_OKUL_NO, OB_SINIFI, OB_GECDI_KALDI, ONAY, "
+                              "OG1_SINIF_OGRETMENI FROM Veriler ORDER BY OB_OKUL_NO");
+    while (st.step())
+        rows << QStringLiteral("%1|%2|%3|%4|%5")
+                    .arg(st.text(0), st.text(1), st.text(2), st.text(3), st.text(4));
+    Statement plan(db.handle(), "SELECT SN, A1, A2, A3 FROM yilsonu ORDER BY SN");
+    while (plan.step())
+        rows << QStringLiteral("plan %1 %2 %3 %4")
+                    .arg(plan.text(0), plan.text(1), plan.text(2), plan.text(3));
+    return rows.join('\n');
+}
+
+// The program on a small school, with the year-end window opened from the
+// main window as the user does.
+struct YearEnd {
+    AppFixture f;
+    QPointer<Tfrm_yilsonu> w;
+
+    YearEnd()
+    {
+        for (const char *c : {"9-A", "10-A", "11-A", "11-B", "12-A", "9-B"})
+            insertClass(f.db(), c);
+        insertTeacher(f.db(), "Ayten KORKMAZ", "9-A");
+        insertTeacher(f.db(), "Murat ÖZDEMİR", "10-A");
+        insertTeacher(f.db(), "Hakan ÇELİK", QString());
+        insertTeacher(f.db(), "Gülşen AKSOY", "11-A");
+        insertTeacher(f.db(), "Nilgün ERDEM", "12-A");
+        insertTeacher(f.db(), "Levent ŞAHİN", "9-B");
+        // 11-A: passed, stayed back, never marked; 12-A: passed, stayed back; 10-A: passed.
+        insertStudent(f.db(), 1, "Ayşe KAYA", "11-A", {{"OB_GECDI_KALDI", 0}});
+        insertStudent(f.db(), 2, "Çağrı ŞEN", "11-A", {{"OB_GECDI_KALDI", 1}});
+        insertStudent(f.db(), 3, "Ümit ÖZ", "11-A");
+        insertStudent(f.db(), 4, "Berk EL", "12-A", {{"OB_GECDI_KALDI", 0}});
+        insertStudent(f.db(), 5, "Deniz AK", "12-A", {{"OB_GECDI_KALDI", 1}});
+        insertStudent(f.db(), 6, "Ece UÇAR", "10-A", {{"OB_GECDI_KALDI", 0}});
+    }
+
+    Tfrm_yilsonu *open()
+    {
+        Tfrm_anasayfa *main = f.context().frm_anasayfa;
+        main->show();
+        QTest::mouseClick(main->RzLabel9, Qt::LeftButton);
+        w = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *y = qobject_cast<Tfrm_yilsonu *>(top); y && y->isVisible())
+                w = y;
+        }
+        return w;
+    }
+
+    Dataset *students() { return f.data().TSorgulama; }
+    int backups() { return int(backup::list(f.data().dataFolder()).size()); }
+
+    void addRow(const QString &from, const QString &to)
+    {
+        choose(w->L1, from);
+        choose(w->L2, to);
+        QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
+    }
+
+    // Ticks "İşlem" of the listed students at these rows, by clicking.
+    void tick(const QList<int> &rows)
+    {
+        w->PageControl1->setCurrentIndex(2);
+        for (int row : rows) {
+            auto *box = qobject_cast<QCheckBox *>(w->DBCtrlGrid1->control(row, "DBCheckBox2"));
+            QVERIFY(box);
+            QTest::mouseClick(box, Qt::LeftButton);
+        }
+    }
+
+    // The window is back in its normal state after a run or a failure.
+    void verifyIdle()
+    {
+        QVERIFY(w->isEnabled());
+        QCOMPARE(w->windowTitle(), caption);
+        QVERIFY(w->Panel1->isHidden());
+        QVERIFY(!w->isRunning());
+    }
+};
+
+// Makes the N-th change of a student record fail inside the engine, as a full
+// disk would, without touching the code under test.
+void failOnUpdate(Database &db, int n)
+{
+    db.execScript(
+        QStringLiteral("CREATE TEMP TABLE hits(n INTEGER); INSERT INTO hits VALUES (0);"
+                       "CREATE TEMP TRIGGER count_hits AFTER UPDATE ON main.Veriler BEGIN "
+                       "UPDATE hits SET n = n + 1; END;"
+                       "CREATE TEMP TRIGGER fail_hit BEFORE UPDATE ON main.Veriler "
+                       "WHEN (SELECT n FROM hits) >= %1 BEGIN "
+                       "SELECT RAISE(ABORT, 'disk dolu (deneme)'); END;")
+            .arg(n - 1));
+}
+
+void stopFailing(Database &db)
+{
+    db.execScript(
+        "DROP TRIGGER temp.fail_hit; DROP TRIGGER temp.count_hits; DROP TABLE temp.hits;");
+}
+
+} // namespace
+
+class TestYilsonu : public QObject {
+    Q_OBJECT
+private slots:
+    void opensFreshAndCloses();
+    void classChecks_data();
+    void classChecks();
+    void planRows();
+    void automaticRun_data();
+    void automaticRun();
+    void runFailureChangesNothing_data();
+    void runFailureChangesNothing();
+    void noBackupNoRun();
+    void freePromotion_data();
+    void freePromotion();
+    void freePromotionOfAnEmptyClass();
+    void ticksAndListing();
+    void passFailMarks();
+    void teachersForTheNewYear();
+    void studentGridAsksBeforeDeleting();
+};
+
+void TestYilsonu::opensFreshAndCloses()
+{
+    YearEnd y;
+    // Left from an earlier opening: a plan, ticks, a filter.
+    y.f.db().execScript("INSERT INTO yilsonu (A1, A2, A3, SQL_KOD) VALUES "
+                        "('9-A', 'OK', '10-A', '[OB_SINIFI]=''9-A'''), "
+                        "('10-A', '->', '11-A', '[OB_SINIFI]=''10-A''');"
+                        "UPDATE Veriler SET ONAY=1;");
+    y.students()->setFilter("[OB_SINIFI]='11-A'");
+    y.students()->setFiltered(true);
+
+    QVERIFY(y.open());
+    Tfrm_yilsonu *w = y.w;
+    QVERIFY(!y.f.context().frm_anasayfa->isVisible());
+    QCOMPARE(w->windowTitle(), caption);
+    QCOMPARE(w->PageControl1->count(), 4);
+    const QStringList tabs{"Otomatik Sınıf Geçirme", "Öğretmen Düzenleme", "Serbest Sınıf Geçirme",
+                           "Öğrenci İşlemleri"};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(w->PageControl1->tabText(i), tabs[i]);
+    QCOMPARE(w->PageControl1->currentIndex(), 0);
+
+    // Lists from the teachers in table order, the one without a class included.
+    const QStringList classList{"", "9-A", "10-A", "", "11-A", "12-A", "9-B"};
+    QCOMPARE(items(w->L1), classList);
+    QCOMPARE(items(w->L2), classList + QStringList{"MEZUN"});
+    QCOMPARE(items(w->G1), items(w->L1));
+    QCOMPARE(items(w->G2), items(w->L2));
+    QCOMPARE(items(w->Lis1), items(w->L1));
+    for (QComboBox *box : {w->L1, w->L2, w->G1, w->G2})
+        QCOMPARE(box->currentIndex(), 0);
+    QCOMPARE(w->Lis1->currentIndex(), -1);
+
+    QCOMPARE(y.f.db().generation() > 0, true);
+    QCOMPARE(sqlCount(y.f.db(), "SELECT count(*) FROM yilsonu"), 0);
+    QCOMPARE(w->TPlan->recordCount(), 0);
+    QCOMPARE(sqlCount(y.f.db(), "SELECT count(*) FROM Veriler WHERE ONAY"), 0);
+    QVERIFY(!y.students()->filtered());
+    QCOMPARE(y.students()->indexFieldNames(), QString("OB_SINIFI;OB_OKUL_NO"));
+    QCOMPARE(y.students()->recordCount(), 6);
+
+    // The teacher option is never offered; its label still toggles it.
+    QVERIFY(w->CheckBox1->isHidden());
+    QVERIFY(w->Label5->isHidden());
+    QVERIFY(!w->CheckBox1->isChecked());
+    w->Label5Click();
+    QVERIFY(w->CheckBox1->isChecked());
+    w->Label5Click();
+
+    QCOMPARE(w->SpeedButton6->text(), QString("TÜM KAYITLARI\nGÖSTER"));
+    QCOMPARE(w->Label28->text(),
+             QString("Açıklama: Bu bölümü kullanarak öğrencilerin Geçti/Kaldı durumlarını\n"
+                     "rahatlık girebilirsiniz.\n\nOnaylı  -> Kaldı\nOaysız -> Geçti"));
+    QCOMPARE(w->DBCtrlGrid1->rowCount(), 17);
+    QCOMPARE(w->DBCtrlGrid2->rowCount(), 17);
+
+    // Closing shows the main window, drops the order, keeps the filter and
+    // frees the window; the next opening makes a new one.
+    y.students()->setFilter("[OB_SINIFI]='11-A'");
+    y.students()->setFiltered(true);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(y.w.isNull());
+    QVERIFY(y.f.context().frm_anasayfa->isVisible());
+    QCOMPARE(y.students()->indexFieldNames(), QString());
+    QVERIFY(y.students()->filtered());
+    QVERIFY(y.open());
+}
+
+void TestYilsonu::classChecks_data()
+{
+    QTest::addColumn<bool>("free");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("focusTarget");
+    for (bool free : {false, true}) {
+        const char *page = free ? "free: " : "plan: ";
+        QTest::addRow("%sboth empty", page) << free << ""
+                                            << "" << sameClass << false;
+        QTest::addRow("%ssame class", page) << free << "11-A"
+                                            << "11-A" << sameClass << false;
+        QTest::addRow("%sno source", page) << free << ""
+                                           << "12-A" << noSource << false;
+        QTest::addRow("%sno target", page) << free << "11-A"
+                                           << "" << noTarget << true;
+    }
+}
+
+void TestYilsonu::classChecks()
+{
+    QFETCH(bool, free);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, message);
+    QFETCH(bool, focusTarget);
+    YearEnd y;
+    QVERIFY(y.open());
+    QComboBox *source = free ? y.w->G1 : y.w->L1;
+    QComboBox *target = free ? y.w->G2 : y.w->L2;
+    y.w->PageControl1->setCurrentIndex(free ? 2 : 0);
+    choose(source, from);
+    choose(target, to);
+    QTest::mouseClick(free ? y.w->SpeedButton9 : y.w->SpeedButton2, Qt::LeftButton);
+
+    QCOMPARE(y.f.messages.count(), 1);
+    QCOMPARE(y.f.messages.last().kind, MsgKind::Standard);
+    QCOMPARE(y.f.messages.last().caption, QString("Error"));
+    QCOMPARE(y.f.messages.last().text, message);
+    QCOMPARE(y.w->focusWidget(), focusTarget ? target : source);
+    QCOMPARE(sqlCount(y.f.db(), "SELECT count(*) FROM yilsonu"), 0);
+    QCOMPARE(y.backups(), 0);
+}
+
+void TestYilsonu::planRows()
+{
+    YearEnd y;
+    QVERIFY(y.open());
+    Tfrm_yilsonu *w = y.w;
+    // With an empty plan SİL and BAŞLA do nothing and ask nothing.
+    QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(w->SpeedButton4, Qt::LeftButton);
+    QCOMPARE(y.f.messages.count(), 0);
+
+    // The same move may be added twice.
+    y.addRow("11-A", "12-A");
+    y.addRow("12-A", "MEZUN");
+    y.addRow("11-A", "12-A");
+    QCOMPARE(y.f.messages.count(), 0);
+    Statement st(y.f.db().handle(),
+                 "SELECT A1, A2, A3, SQL_KOD, OGRETMEN FROM yilsonu ORDER BY SN");
+    QStringList rows;
+    while (st.step())
+        rows << QStringList{st.text(0), st.text(1), st.text(2), st.text(3), st.text(4)}.join('|');
+    QCOMPARE(rows,
+             (QStringList{"11-A|->|12-A|[OB_SINIFI]='11-A'|", "12-A|->|MEZUN|[OB_SINIFI]='12-A'|",
+                          "11-A|->|12-A|[OB_SINIFI]='11-A'|"}));
+    QCOMPARE(w->DBGrid2->model()->rowCount(), 3);
+
+    // SİL asks about the selected row; No keeps it.
+    w->TPlan->moveTo(1);
+    QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+    QCOMPARE(y.f.messages.last().caption, QString("Dikkat"));
+    QCOMPARE(y.f.messages.last().text, QString("Seçili (Aktif) İşlemi silmek istiyor musunuz."));
+    QCOMPARE(y.f.messages.last().icon, MsgIcon::Warning);
+    QCOMPARE(y.f.messages.last().buttons, MsgButtons::YesNo);
+    QCOMPARE(sqlCount(y.f.db(), "SELECT count(*) FROM yilsonu"), 3);
+    y.f.messages.answer(MsgAnswer::Yes);
+    QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+    QCOMPARE(sqlCount(y.f.db(), "SELECT count(*) FROM yilsonu WHERE A1='12-A'"), 0);
+    QCOMPARE(sqlCount(y.f.db(), "SELECT count(*) FROM yilsonu"), 2);
+
+    y.f.messages.clear();
+    QTest::mouseClick(w->SpeedButton15, Qt::LeftButton);
+    QCOMPARE(y.f.messages.last().caption, QString("Warning"));
+    QCOMPARE(y.f.messages.last().text,
+             QString("SIRALAMAYI BÜYÜK SINIFTAN KÜÇÜK SINIFA DOĞRU YAPIN."));
+
+    // Listing a class on this tab, then every student.
+    choose(w->L1, "12-A");
+    QTest::mouseClick(w->SpeedButton5, Qt::LeftButton);
+    QCOMPARE(y.students()->recordCount(), 2);
+    choose(w->L1, "");
+    QTest::mouseClick(w->SpeedButton5, Qt::LeftButton);
+    QVERIFY(!y.students()->filtered());
+    choose(w->L1, "12-A");
+    QTest::mouseClick(w->SpeedButton5, Qt::LeftButton);
+    QTest::mouseClick(w->SpeedButton6, Qt::LeftButton);
+    QCOMPARE(y.students()->recordCount(), 6);
+    QCOMPARE(y.students()->filter(), QString());
+}
+
+void TestYilsonu::automaticRun_data()
+{
+    QTest::addColumn<QStringList>("plan");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("one row") << QStringList{"10-A>11-A"}
+                             << "1:11-A 2:11-A 3:11-A 4:12-A 5:12-A 6:11-A";
+    QTest::newRow("graduation keeps who stayed back")
+        << QStringList{"12-A>MEZUN"} << "1:11-A 2:11-A 3:11-A 4:- 5:12-A 6:10-A";
+    QTest::newRow("highest class first") << QStringList{"12-A>MEZUN", "11-A>12-A", "10-A>11-A"}
+                                         << "1:12-A 2:11-A 3:12-A 4:- 5:12-A 6:11-A";
+    QTest::newRow("lowest class first") << QStringList{"10-A>11-A", "11-A>12-A", "12-A>MEZUN"}
+                                        << "1:12-A 2:11-A 3:12-A 4:- 5:12-A 6:11-A";
+    QTest::newRow("a class without students")
+        << QStringList{"9-B>10-A"} << "1:11-A 2:11-A 3:11-A 4:12-A 5:12-A 6:10-A";
+}
+
+void TestYilsonu::automaticRun()
+{
+    QFETCH(QStringList, plan);
+    QFETCH(QString, after);
+    YearEnd y;
+    QVERIFY(y.open());
+    Tfrm_yilsonu *w = y.w;
+    for (const QString &move : plan)
+        y.addRow(move.section('>', 0, 0), move.section('>', 1, 1));
+
+    // No: nothing is copied or changed.
+    const QString before = classes(y.f.db());
+    QTest::mouseClick(w->SpeedButton4, Qt::LeftButton);
+    QCOMPARE(y.f.messages.last().caption, QString("ONAY"));
+    QCOMPARE(y.f.messages.last().text, startQuestion);
+    QCOMPARE(y.f.messages.last().icon, MsgIcon::Information);
+    QCOMPARE(classes(y.f.db()), before);
+    QCOMPARE(y.backups(), 0);
+
+    int progressSeen = 0;
+    const auto watch = connect(w, &Tfrm_yilsonu::progressShown, w, [&] {
+        ++progressSeen;
+        QVERIFY(!w->isEnabled());
+        QCOMPARE(w->windowTitle(), QString("OTOMATİK SINIF GEÇİRME İŞLEMLERİ DEVAM EDİYOR..."));
+        QVERIFY(w->Panel1->isVisible());
+        // The bar counts against the whole school.
+        QCOMPARE(w->ilerleme->maximum(), 6);
+    });
+    y.f.messages.clear();
+    y.f.messages.answer(MsgAnswer::Yes);
+    QTest::mouseClick(w->SpeedButton4, Qt::LeftButton);
+    QCOMPARE(y.f.messages.count(), 1); // no message at the end
+    QVERIFY(progressSeen >= plan.size());
+    QCOMPARE(classes(y.f.db()), after);
+    QCOMPARE(sqlCount(y.f.db(), "SELECT count(*) FROM yilsonu WHERE A2='OK'"), plan.size());
+    y.verifyIdle();
+    QVERIFY(!y.students()->filtered());
+    QCOMPARE(y.students()->indexFieldNames(), QString("OB_SINIFI;OB_OKUL_NO"));
+    QCOMPARE(w->TPlan->recNo(), 0);
+
+    // The school as it was stands in the backup folder.
+    const QList<backup::Entry> copies = backup::list(y.f.data().dataFolder());
+    QCOMPARE(copies.size(), 1);
+    {
+        Database copy(copies[0].path);
+        QCOMPARE(classes(copy), before);
+    }
+
+    // A second press runs every row again (rows already "OK" included).
+    disconnect(watch);
+    y.f.messages.answer(MsgAnswer::Yes);
+    QTest::mouseClick(w->SpeedButton4, Qt::LeftButton);
+    QCOMPARE(y.backups(), 2);
+}
+
+void TestYilsonu::runFailureChangesNothing_data()
+{
+    QTest::addColumn<bool>("free");
+    QTest::newRow("automatic") << false;
+    QTest::newRow("free") << true;
+}
+
+void TestYilsonu::runFailureChangesNothing()
+{
+    QFETCH(bool, free);
+    YearEnd y;
+    QVERIFY(y.open());
+    Tfrm_yilsonu *w = y.w;
+    if (free) {
+        y.f.db().execScript("UPDATE Veriler SET OB_GECDI_KALDI=0");
+        w->PageControl1->setCurrentIndex(2);
+        choose(w->G1, "11-A");
+        QTest::mouseClick(w->SpeedButton7, Qt::LeftButton);
+        y.tick({0, 1, 2});
+        y.students()->checkBrowseMode();
+        choose(w->G2, "12-A");
+    } else {
+        // The first row's deletions come back too.
+        y.addRow("12-A", "MEZUN");
+        y.addRow("11-A", "12-A");
+    }
+    const QString before = snapshot(y.f.db());
+    failOnUpdate(y.f.db(), 2);
+
+    y.f.messages.clear();
+    y.f.messages.answer(MsgAnswer::Yes);
+    QTest::mouseClick(free ? w->SpeedButton9 : w->SpeedButton4, Qt::LeftButton);
+    QCOMPARE(y.f.messages.last().kind, MsgKind::Standard);
+    QCOMPARE(y.f.messages.last().caption, QString("Error"));
+    QVERIFY2(y.f.messages.last().text.contains("disk dolu (deneme)"),
+             qPrintable(y.f.messages.last().text));
+    // No final question after a failure.
+    QVERIFY(!y.f.messages.texts().contains(lastState));
+    QCOMPARE(snapshot(y.f.db()), before);
+    y.verifyIdle();
+    QCOMPARE(y.students()->state(), Dataset::State::Browse);
+
+    // The window goes on working: the same run succeeds once the disk is fine.
+    stopFailing(y.f.db());
+    y.f.messages.clear();
+    y.f.messages.answer(MsgAnswer::Yes);
+    if (free) {
+        for (int i = 0; i < 3; ++i)
+            y.f.messages.answer(MsgAnswer::Ok);
+        y.f.messages.answer(MsgAnswer::No);
+    }
+    QTest::mouseClick(free ? w->SpeedButton9 : w->SpeedButton4, Qt::LeftButton);
+    QCOMPARE(classes(y.f.db()), free ? QString("1:12-A 2:12-A 3:12-A 4:12-A 5:12-A 6:10-A")
+                                     : QString("1:12-A 2:11-A 3:12-A 4:- 5:12-A 6:10-A"));
+    y.verifyIdle();
+}
+
+void TestYilsonu::noBackupNoRun()
+{
+    YearEnd y;
+    QVERIFY(y.open());
+    y.addRow("12-A", "MEZUN");
+    // A file where the backup folder should be.
+    QFile blocker(backup::folder(y.f.data().dataFolder()));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString before = snapshot(y.f.db());
+    y.f.messages.answer(MsgAnswer::Yes);
+    QTest::mouseClick(y.w->SpeedButton4, Qt::LeftButton);
+    QVERIFY2(y.f.messages.last().text.contains("yedeği alınamadı"),
+             qPrintable(y.f.messages.last().text));
+    QCOMPARE(snapshot(y.f.db()), before);
+    y.verifyIdle();
+}
+
+void TestYilsonu::freePromotion_data()
+{
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("showClass");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QStringList>("notices");
+    // Ayşe (passed) and Çağrı (stayed back) ticked, Ümit not.
+    QTest::newRow("to a class") << "12-A" << true << "1:12-A 2:12-A 3:11-A 4:12-A 5:12-A 6:10-A"
+                                << QStringList{"Ayşe KAYA sınıf atlatılacak",
+                                               "Çağrı ŞEN sınıf atlatılacak",
+                                               "Ümit ÖZ adlı kayıt onaysız"};
+    QTest::newRow("graduation") << "MEZUN" << false << "1:- 2:- 3:11-A 4:12-A 5:12-A 6:10-A"
+                                << QStringList{"Ümit ÖZ adlı kayıt onaysız"};
+}
+
+void TestYilsonu::freePromotion()
+{
+    QFETCH(QString, to);
+    QFETCH(bool, showClass);
+    QFETCH(QString, after);
+    QFETCH(QStringList, notices);
+    YearEnd y;
+    QVERIFY(y.open());
+    Tfrm_yilsonu *w = y.w;
+    w->PageControl1->setCurrentIndex(2);
+    choose(w->G1, "11-A");
+    QTest::mouseClick(w->SpeedButton7, Qt::LeftButton);
+    y.tick({0, 1}); // listed by class and number: Ayşe, Çağrı, Ümit
+    choose(w->G2, to);
+
+    y.f.messages.answer(MsgAnswer::Yes);
+    for (int i = 0; i < notices.size(); ++i)
+        y.f.messages.answer(MsgAnswer::Ok);
+    y.f.messages.answer(showClass ? MsgAnswer::Yes : MsgAnswer::No);
+    QStringList running;
+    y.f.messages.onShow = [&](const MessageBoxRecord &box) {
+        if (box.kind == MsgKind::Notice)
+            running << w->windowTitle() + (w->isEnabled() ? " enabled" : "");
+    };
+    QTest::mouseClick(w->SpeedButton9, Qt::LeftButton);
+
+    QStringList shown;
+    for (const MessageBoxRecord &box : y.f.messages.boxes) {
+        if (box.kind == MsgKind::Notice)
+            shown << box.text;
+    }
+    QCOMPARE(shown, notices);
+    QVERIFY(running.size() == notices.size() &&
+            running.count("SINIF GEÇİRME İŞLEMLERİ DEVAM EDİYOR...") == notices.size());
+    QCOMPARE(y.f.messages.last().text, lastState);
+    QCOMPARE(y.f.messages.last().caption, QString("ONAY"));
+    QCOMPARE(classes(y.f.db()), after);
+    // The pass/fail mark and the class teacher are left alone.
+    QCOMPARE(
+        sqlCount(y.f.db(), "SELECT count(*) FROM Veriler WHERE OB_OKUL_NO=2 AND OB_GECDI_KALDI"),
+        to == "MEZUN" ? 0 : 1);
+    QCOMPARE(sqlCount(y.f.db(), "SELECT count(*) FROM Veriler WHERE ONAY"), 0);
+    QCOMPARE(y.backups(), 1);
+    y.verifyIdle();
+    // Yes lists the class that was processed, No every student.
+    QCOMPARE(y.students()->filtered(), showClass);
+    if (showClass) {
+        QCOMPARE(y.students()->filter(), QString("[OB_SINIFI]='11-A'"));
+        QCOMPARE(w->G1->currentText(), QString("11-A"));
+    }
+}
+
+void TestYilsonu::freePromotionOfAnEmptyClass()
+{
+    YearEnd y;
+    QVERIFY(y.open());
+    Tfrm_yilsonu *w = y.w;
+    w->PageControl1->setCurrentIndex(2);
+    choose(w->G1, "9-B");
+    choose(w->G2, "10-A");
+    const QString before = snapshot(y.f.db());
+    y.f.messages.answer(MsgAnswer::Yes);
+    QTest::mouseClick(w->SpeedButton9, Qt::LeftButton);
+    QCOMPARE(y.f.messages.last().kind, MsgKind::System);
+    QCOMPARE(y.f.messages.last().caption, QString("İŞLEM SONU"));
+    QCOMPARE(y.f.messages.last().text, QString("9-B Sınıfıda Hiçbir Kayıt Bulunamadı."));
+    QCOMPARE(y.f.messages.last().icon, MsgIcon::Warning);
+    QCOMPARE(y.f.messages.last().buttons, MsgButtons::Ok);
+    QCOMPARE(snapshot(y.f.db()), before);
+    QCOMPARE(y.backups(), 0);
+    QCOMPARE(y.students()->filter(), QString("[OB_SINIFI]='9-B'"));
+    QCOMPARE(y.students()->indexFieldNames(), QString("OB_ADI_SOYADI"));
+    y.verifyIdle();
+}
+
+void TestYilsonu::ticksAndListing()
+{
+    YearEnd y;
+    QVERIFY(y.open());
+    Tfrm_yilsonu *w = y.w;
+    w->PageControl1->setCurrentIndex(2);
+    choose(w->G1, "11-A");
+    QTest::mouseClick(w->SpeedButton7, Qt::LeftButton);
+    QCOMPARE(w->DBCtrlGrid1->recordCount(), 3);
+
+    // "Tümünü Onayla" ticks the listed students only, with its running caption.
+    QStringList captions;
+    connect(w, &Tfrm_yilsonu::progressShown, w, [&] { captions << w->windowTitle(); });
+    QTest::mouseClick(w->SpeedButton11, Qt::LeftButton);
+    QCOMPARE(captions.value(0), QString("GÖRÜNTÜLENEN KAYITLAR ONAYLANIYOR..."));
+    QCOMPARE(sqlCount(y.f.db(), "SELECT count(*) FROM Veriler WHERE ONAY"), 3);
+    QCOMPARE(sqlCount(y.f.db(), "SELECT count(*) FROM Veriler WHERE ONAY AND OB_SINIFI='11-A'"), 3);
+    QCOMPARE(y.students()->recNo(), 0);
+    y.verifyIdle();
+    captions.clear();
+    QTest::mouseClick(w->SpeedButton10, Qt::LeftButton);
+    QCOMPARE(captions.value(0), QString("ONAYLAR KALDIRILIYOR..."));
+    QCOMPARE(sqlCount(y.f.db(), "SELECT count(*) FROM Veriler WHERE ONAY"), 0);
+
+    // A tick clicked in a panel is posted when the record changes; listing
+    // again clears every tick, the one still being edited included.
+    y.tick({0, 2});
+    QCOMPARE(sqlCount(y.f.db(), "SELECT count(*) FROM Veriler WHERE ONAY"), 1);
+    QVERIFY(y.students()->isEditing());
+    QTest::mouseClick(w->SpeedButton7, Qt::LeftButton);
+    QCOMPARE(sqlCount(y.f.db(), "SELECT count(*) FROM Veriler WHERE ONAY"), 0);
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(
+            !qobject_cast<QCheckBox *>(w->DBCtrlGrid1->control(row, "DBCheckBox2"))->isChecked());
+
+    // The read-only pass/fail box selects its record and changes nothing.
+    auto *mark = qobject_cast<QCheckBox *>(w->DBCtrlGrid1->control(1, "DBCheckBox1"));
+    QVERIFY(mark->isChecked()); // Çağrı stayed back
+    QTest::mouseClick(mark, Qt::LeftButton);
+    QCOMPARE(y.students()->recNo(), 1);
+    QVERIFY(!y.students()->isEditing());
+    QCOMPARE(sqlCount(y.f.db(), "SELECT count(*) FROM Veriler WHERE OB_GECDI_KALDI"), 2);
+
+    // Every student, ticks cleared again.
+    y.tick({2});
+    QTest::mouseClick(w->SpeedButton8, Qt::LeftButton);
+    QCOMPARE(y.students()->recordCount(), 6);
+    QCOMPARE(sqlCount(y.f.db(), "SELECT count(*) FROM Veriler WHERE ONAY"), 0);
+}
+
+void TestYilsonu::passFailMarks()
+{
+    YearEnd y;
+    QVERIFY(y.open());
+    Tfrm_yilsonu *w = y.w;
+    w->PageControl1->setCurrentIndex(3);
+    // Nothing chosen yet: the filter names an empty class.
+    QTest::mouseClick(w->SpeedButton12, Qt::LeftButton);
+    QVERIFY(y.students()->filtered());
+    QCOMPARE(y.students()->filter(), QString("[OB_SINIFI]=''"));
+    QCOMPARE(w->DBCtrlGrid2->recordCount(), 0);
+
+    choose(w->Lis1, "12-A");
+    QTest::mouseClick(w->SpeedButton12, Qt::LeftButton);
+    QCOMPARE(w->DBCtrlGrid2->recordCount(), 2);
+    // Berk passed: tick him as stayed back and store without leaving the row.
+    auto *mark = qobject_cast<QCheckBox *>(w->DBCtrlGrid2->control(0, "DBCheckBox3"));
+    QVERIFY(mark && !mark->isChecked());
+    QTest::mouseClick(mark, Qt::LeftButton);
+    QVERIFY(y.students()->isEditing());
+    QCOMPARE(sqlCount(y.f.db(), "SELECT OB_GECDI_KALDI FROM Veriler WHERE OB_OKUL_NO=4"), 0);
+    QTest::mouseClick(w->SpeedButton14, Qt::LeftButton);
+    QCOMPARE(sqlCount(y.f.db(), "SELECT OB_GECDI_KALDI FROM Veriler WHERE OB_OKUL_NO=4"), 1);
+    QVERIFY(w->SpeedButton14->isEnabled());
+    QCOMPARE(y.students()->recNo(), 0);
+    // Listing here leaves the ticks of the free promotion alone.
+    y.f.db().execScript("UPDATE Veriler SET ONAY=1 WHERE OB_OKUL_NO=6");
+    QTest::mouseClick(w->SpeedButton13, Qt::LeftButton);
+    QCOMPARE(y.students()->recordCount(), 6);
+    QCOMPARE(sqlCount(y.f.db(), "SELECT count(*) FROM Veriler WHERE ONAY"), 1);
+
+    // Space ticks the current student's box from the keyboard.
+    w->DBCtrlGrid2->setFocus();
+    y.students()->first();
+    QTest::keyClick(w->DBCtrlGrid2, Qt::Key_Space);
+    QTest::keyClick(w->DBCtrlGrid2, Qt::Key_Down);
+    QCOMPARE(sqlCount(y.f.db(), "SELECT count(*) FROM Veriler WHERE OB_GECDI_KALDI"), 4);
+}
+
+void TestYilsonu::teachersForTheNewYear()
+{
+    YearEnd y;
+    QVERIFY(y.open());
+    Tfrm_yilsonu *w = y.w;
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->PageControl1->setCurrentIndex(1);
+    QCOMPARE(w->Label6->text(),
+             QString("YENİ DÖNEMDE HANGİ SINIF ÖĞRETMENİNİN\nHANGİ SINIFA GİRECEĞİNİ AYARLAYINIZ"));
+    QCOMPARE(w->Label7->text(),
+             QString("Dikkat :Bu işlemi Sınıf Geçirme İşleminden Sonra Yapmanız önerilir."));
+    DBGrid *grid = w->wwDBGrid1;
+    Dataset *teachers = y.f.data().TOgretmenler;
+    grid->setFocus();
+    teachers->first();
+    grid->setCurrentColumn(1);
+
+    // The class is chosen from the classes table; the clear keys leave it.
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto *box = w->findChild<QComboBox *>("wwDBLookupCombo1");
+    QVERIFY(box && box->isVisible());
+    QCOMPARE(items(box), (QStringList{"9-A", "10-A", "11-A", "11-B", "12-A", "9-B"}));
+    QCOMPARE(box->currentText(), QString("9-A"));
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(box->currentText(), QString("9-A"));
+    box->setCurrentIndex(box->findText("11-B"));
+    // Enter writes the cell and moves on: past the last column to the next
+    // teacher, which posts the first.
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_COMPARE(teachers->recNo(), 1);
+    QCOMPARE(grid->currentColumn(), 0);
+    QCOMPARE(sqlValue(y.f.db(), "SELECT SINIFI FROM ogretmenler WHERE OGRETMEN_ADI='Ayten KORKMAZ'")
+                 .toString(),
+             QString("11-B"));
+
+    // Enter outside an editor moves to the next cell as well.
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(grid->currentColumn(), 1);
+    // A change left in its row is stored by "Değişiklikleri Kaydet".
+    QTest::keyClick(grid, Qt::Key_F2);
+    box = w->findChild<QComboBox *>("wwDBLookupCombo1");
+    QVERIFY(box);
+    box->setCurrentIndex(box->findText("12-A"));
+    QTest::mouseClick(w->SpeedButton3, Qt::LeftButton);
+    QCOMPARE(sqlValue(y.f.db(), "SELECT SINIFI FROM ogretmenler WHERE OGRETMEN_ADI='Murat ÖZDEMİR'")
+                 .toString(),
+             QString("12-A"));
+    QCOMPARE(teachers->state(), Dataset::State::Browse);
+    // No student's class teacher changes.
+    QCOMPARE(
+        sqlCount(y.f.db(), "SELECT count(*) FROM Veriler WHERE OG1_SINIF_OGRETMENI IS NOT NULL"),
+        0);
+
+    // The class lists change at the next opening only.
+    QCOMPARE(items(w->L1).value(1), QString("9-A"));
+    w->close();
+    QVERIFY(y.open());
+    QCOMPARE(items(y.w->L1), (QStringList{"", "11-B", "12-A", "", "11-A", "12-A", "9-B"}));
+}
+
+void TestYilsonu::studentGridAsksBeforeDeleting()
+{
+    YearEnd y;
+    QVERIFY(y.open());
+    DBGrid *grid = y.w->DBGrid1;
+    QVERIFY(grid->isEditable());
+    grid->setFocus();
+    y.students()->first();
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(y.f.messages.last().caption, QString("ONAY"));
+    QCOMPARE(y.f.messages.last().text, QString("Kayıt silinsin mi?"));
+    QCOMPARE(sqlCount(y.f.db(), "SELECT count(*) FROM Veriler"), 6);
+    y.f.messages.answer(MsgAnswer::Yes);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(sqlCount(y.f.db(), "SELECT count(*) FROM Veriler"), 5);
+}
+
+VELMORA_TEST_MAIN(TestYilsonu)
+#include "tst_yilsonu.moc"
