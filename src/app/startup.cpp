@@ -22,6 +22,36 @@ void printError(const QString &text)
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
+// Why the data folder could not be locked, with the exit status: 3 when
+// another program has it open, 1 when the folder cannot be written.
+struct LockRefusal {
+    QString text;
+    int status;
+};
+
+LockRefusal lockRefusal(QLockFile::LockError error, const QString &dataFolder)
+{
+    const QString folder = QDir::toNativeSeparators(dataFolder);
+    switch (error) {
+    case QLockFile::LockFailedError:
+        return {QStringLiteral("Velmora bu veri klasörüyle zaten çalışıyor:\n%1\n\n"
+                               "Açık olan programı kullanın.")
+                    .arg(folder),
+                3};
+    case QLockFile::PermissionError:
+        return {QStringLiteral("Veri klasörüne yazılamıyor:\n%1\n\nKlasör başka bir kullanıcıya "
+                               "ait ya da salt okunur. Klasörün yazma iznini verin ya da --home "
+                               "ile başka bir klasör gösterin.")
+                    .arg(folder),
+                1};
+    default:
+        return {QStringLiteral("Veri klasöründe kilit dosyası oluşturulamadı:\n%1\n\nDiskte yer "
+                               "olduğunu ve klasörün erişim izinlerini denetleyin.")
+                    .arg(folder),
+                1};
+    }
+}
+
 } // namespace
 
 bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, QString &error)
@@ -60,18 +90,18 @@ bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, 
 QString startupHelpText()
 {
     return QStringLiteral(
-        "Kullanım: velmora [seçenekler]\n"
-        "\n"
-        "Velmora: sınıf öğretmenleri ve rehber öğretmenler için öğrenci bilgi programı.\n"
-        "\n"
-        "Seçenekler:\n"
-        "  --home KLASÖR  Ana klasör olarak bu çalıştırma için KLASÖR'ü kullanır\n"
-        "                 (varsayılan: %1). Veriler KLASÖR/Veriler içinde tutulur.\n"
-        "                 VELMORA_HOME ortam değişkeni de aynı işi görür.\n"
-        "  --demo         Boş bir veri klasörünü örnek bir okulla (sınıflar, öğretmenler,\n"
-        "                 300 öğrenci) doldurur, sonra programı açar. Klasörde öğrenci,\n"
-        "                 sınıf ya da öğretmen varsa hiçbir şeyi değiştirmez ve çıkar.\n"
-        "  --help         Bu yardımı gösterir.\n")
+               "Kullanım: velmora [seçenekler]\n"
+               "\n"
+               "Velmora: sınıf öğretmenleri ve rehber öğretmenler için öğrenci bilgi programı.\n"
+               "\n"
+               "Seçenekler:\n"
+               "  --home KLASÖR  Ana klasör olarak bu çalıştırma için KLASÖR'ü kullanır\n"
+               "                 (varsayılan: %1). Veriler KLASÖR/Veriler içinde tutulur.\n"
+               "                 VELMORA_HOME ortam değişkeni de aynı işi görür.\n"
+               "  --demo         Boş bir veri klasörünü örnek bir okulla (sınıflar, öğretmenler,\n"
+               "                 300 öğrenci) doldurur, sonra programı açar. Klasörde öğrenci,\n"
+               "                 sınıf ya da öğretmen varsa hiçbir şeyi değiştirmez ve çıkar.\n"
+               "  --help         Bu yardımı gösterir.\n")
         .arg(QDir::toNativeSeparators(AppPaths::defaultBase()));
 }
 
@@ -105,30 +135,32 @@ int runProgram(QApplication &application, const StartupOptions &options)
     const QString lockFile = QDir(paths.data()).filePath(QStringLiteral(".velmora.lock"));
     QLockFile lock(lockFile);
     lock.setStaleLockTime(0);
-    const bool locked = lock.tryLock(100);
-    if (locked)
-        QFile::setPermissions(lockFile, QFile::ReadOwner | QFile::WriteOwner);
-    if (!locked) {
-        const QString text = QStringLiteral("Velmora bu veri klasörüyle zaten çalışıyor:\n%1\n\n"
-                                            "Açık olan programı kullanın.")
-                                 .arg(QDir::toNativeSeparators(paths.data()));
-        printError(text);
-        messages().notice(text);
-        return 3;
+    if (!lock.tryLock(100)) {
+        const LockRefusal refusal = lockRefusal(lock.error(), paths.data());
+        printError(refusal.text);
+        if (refusal.status == 3)
+            messages().notice(refusal.text);
+        else
+            messages().error(refusal.text);
+        return refusal.status;
     }
+    QFile::setPermissions(lockFile, QFile::ReadOwner | QFile::WriteOwner);
 
     try {
         if (options.demo) {
             Tdatalar data(paths.data());
             if (demodata::hasData(data)) {
-                printError(QStringLiteral("--demo (%1): %2")
-                               .arg(QDir::toNativeSeparators(paths.data()), demodata::notEmptyText()));
+                printError(
+                    QStringLiteral("--demo (%1): %2")
+                        .arg(QDir::toNativeSeparators(paths.data()), demodata::notEmptyText()));
                 return 2;
             }
             demodata::fill(data);
         }
         AppContext context(paths);
         context.frm_anasayfa->show();
+        if (!context.datalar->upgradeNotice().isEmpty())
+            messages().warning(context.datalar->upgradeNotice());
         return application.exec();
     } catch (const EngineError &e) {
         printError(e.message());

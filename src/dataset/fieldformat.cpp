@@ -1,6 +1,7 @@
 #include "dataset/fieldformat.h"
 
 #include "dataset/engineerror.h"
+#include "dataset/turkish.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -262,11 +263,13 @@ QVariant normalise(const FieldDef &field, const QVariant &value)
         const QString s = value.toString();
         if (s.isEmpty())
             return QVariant();
-        if (field.type == FieldType::Text && field.size > 0 && s.size() > field.size)
+        // Characters are counted as the file counts them.
+        const qsizetype length = turkish::characterCount(s);
+        if (field.type == FieldType::Text && field.size > 0 && length > field.size)
             reject(field, QStringLiteral("Metin çok uzun: bu alan en çok %1 karakter alabilir, "
                                          "verilen metin %2 karakter.")
                               .arg(field.size)
-                              .arg(s.size()));
+                              .arg(length));
         return QVariant(s);
     }
     case FieldType::Float:
