@@ -1,6 +1,7 @@
 #include "app/startup.h"
 #include "dbui/guard.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
 
@@ -20,6 +21,11 @@ int main(int argc, char *argv[])
     if (options.help) {
         std::fprintf(stdout, "%s", startupHelpText().toLocal8Bit().constData());
         return 0;
+    }
+
+    if (!options.restoreFile.isEmpty()) {
+        QCoreApplication batch(argc, argv);
+        return runRestore(options);
     }
 
     GuardedApplication application(argc, argv);

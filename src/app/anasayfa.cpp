@@ -14,6 +14,7 @@
 #include "reference/okulblg.h"
 #include "reference/siniflar.h"
 #include "tools/serbestsql.h"
+#include "tools/yedekler.h"
 #include "yearend/yilsonu.h"
 
 #include <QAction>
@@ -133,6 +134,10 @@ Tfrm_anasayfa::Tfrm_anasayfa(QWidget *parent) : QWidget(parent, windowhelpers::f
     SERBESTSQL1 = PopupMenu1->addAction(QStringLiteral("SERBEST SQL"));
     SERBESTSQL1->setObjectName(QStringLiteral("SERBESTSQL1"));
     connect(SERBESTSQL1, &QAction::triggered, this, guarded([this] { SERBESTSQL1Click(); }));
+    YEDEKTENGERIYUKLE1 = PopupMenu1->addAction(QStringLiteral("YEDEKTEN GERİ YÜKLE"));
+    YEDEKTENGERIYUKLE1->setObjectName(QStringLiteral("YEDEKTENGERIYUKLE1"));
+    connect(YEDEKTENGERIYUKLE1, &QAction::triggered, this,
+            guarded([this] { YEDEKTENGERIYUKLE1Click(); }));
 
     windowhelpers::centerOnScreen(this);
 }
@@ -275,4 +280,12 @@ void Tfrm_anasayfa::SERBESTSQL1Click()
         if (window)
             window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     }
+}
+
+void Tfrm_anasayfa::YEDEKTENGERIYUKLE1Click()
+{
+    Tfrm_yedekler window(this);
+    // The class list follows the teachers of the restored data.
+    if (window.exec() == QDialog::Accepted)
+        RebuildSinifList();
 }

@@ -39,6 +39,7 @@ public:
     QFrame *Panel1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *SERBESTSQL1 = nullptr;
+    QAction *YEDEKTENGERIYUKLE1 = nullptr;
 
     void RzLabel1Click();
     void RzLabel2Click();
@@ -50,6 +51,7 @@ public:
     void RzLabel7Click();
     void RzLabel8Click();
     void SERBESTSQL1Click();
+    void YEDEKTENGERIYUKLE1Click();
 
 protected:
     void showEvent(QShowEvent *event) override;

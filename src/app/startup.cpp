@@ -4,6 +4,7 @@
 #include "app/context.h"
 #include "data/datalar.h"
 #include "data/demodata.h"
+#include "data/restore.h"
 #include "dataset/engineerror.h"
 #include "dbui/messages.h"
 
@@ -74,6 +75,15 @@ bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, 
                 error = QStringLiteral("--home= seçeneğinden sonra bir klasör adı yazın.");
                 return false;
             }
+        } else if (a == QLatin1String("--restore") || a.startsWith(QLatin1String("--restore="))) {
+            options.restoreFile = a == QLatin1String("--restore")
+                                      ? (i + 1 < arguments.size() ? arguments[++i] : QString())
+                                      : a.mid(10);
+            if (options.restoreFile.isEmpty()) {
+                error = QStringLiteral("--restore seçeneğinden sonra geri yüklenecek yedek "
+                                       "dosyasının adını yazın.");
+                return false;
+            }
         } else if (a.startsWith(QLatin1Char('-'))) {
             error = QStringLiteral("Bilinmeyen seçenek: %1\n'velmora --help' ile seçenekleri "
                                    "görebilirsiniz.")
@@ -83,6 +93,10 @@ bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, 
             error = QStringLiteral("Beklenmeyen bağımsız değişken: %1").arg(a);
             return false;
         }
+    }
+    if (options.demo && !options.restoreFile.isEmpty()) {
+        error = QStringLiteral("--demo ile --restore birlikte kullanılamaz.");
+        return false;
     }
     return true;
 }
@@ -101,6 +115,11 @@ QString startupHelpText()
                "  --demo         Boş bir veri klasörünü örnek bir okulla (sınıflar, öğretmenler,\n"
                "                 300 öğrenci) doldurur, sonra programı açar. Klasörde öğrenci,\n"
                "                 sınıf ya da öğretmen varsa hiçbir şeyi değiştirmez ve çıkar.\n"
+               "  --restore DOSYA\n"
+               "                 Yedek DOSYA'yı pencere açmadan geri yükler: dosyayı denetler,\n"
+               "                 şu anki verilerin yedeğini Veriler/Yedekler içine alır, sonra\n"
+               "                 DOSYA'daki verileri yerine koyar ve yapılanı yazar. Bozuk ya da\n"
+               "                 Velmora'ya ait olmayan bir dosyada hiçbir şeyi değiştirmez.\n"
                "  --help         Bu yardımı gösterir.\n")
         .arg(QDir::toNativeSeparators(AppPaths::defaultBase()));
 }
@@ -165,6 +184,48 @@ int runProgram(QApplication &application, const StartupOptions &options)
     } catch (const EngineError &e) {
         printError(e.message());
         messages().error(e.message());
+        return 1;
+    }
+}
+
+int runRestore(const StartupOptions &options)
+{
+    const AppPaths paths = AppPaths::resolve(options.home);
+    try {
+        // The file is checked before the data folder is touched.
+        restore::Source source(options.restoreFile);
+        if (!QDir().mkpath(paths.data())) {
+            printError(QStringLiteral("Veri klasörü oluşturulamadı: %1\nÜst klasörün yazma "
+                                      "iznini denetleyin ya da --home ile başka bir klasör "
+                                      "gösterin.")
+                           .arg(QDir::toNativeSeparators(paths.data())));
+            return 1;
+        }
+        QFile::setPermissions(paths.data(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // Never under a running program's feet.
+        const QString lockFile = QDir(paths.data()).filePath(QStringLiteral(".velmora.lock"));
+        QLockFile lock(lockFile);
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(100)) {
+            const LockRefusal refusal = lockRefusal(lock.error(), paths.data());
+            printError(refusal.text);
+            return refusal.status;
+        }
+        QFile::setPermissions(lockFile, QFile::ReadOwner | QFile::WriteOwner);
+        Tdatalar data(paths.data());
+        const restore::Result result = restore::apply(data, source);
+        std::fprintf(stdout, "%s\n",
+                     QStringLiteral("Yedek geri yüklendi: %1 (%2 öğrenci)\nVeri klasörü: %3\n"
+                                    "Geri yüklemeden önceki verilerin yedeği: %4")
+                         .arg(QDir::toNativeSeparators(options.restoreFile))
+                         .arg(result.students)
+                         .arg(QDir::toNativeSeparators(paths.data()),
+                              QDir::toNativeSeparators(result.previousData))
+                         .toLocal8Bit()
+                         .constData());
+        return 0;
+    } catch (const EngineError &e) {
+        printError(e.message());
         return 1;
     }
 }

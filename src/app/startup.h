@@ -9,6 +9,8 @@ struct StartupOptions {
     QString home;
     bool demo = false;
     bool help = false;
+    // --restore FILE: put a backup in place of the data, without windows.
+    QString restoreFile;
 };
 
 // Reads the command line (--home DIR, --demo, --help). Returns false with a
@@ -23,3 +25,8 @@ void installTurkishTranslations(QApplication &application);
 // long-lived windows in their order, then the message loop until the main
 // window closes. Returns the exit status.
 int runProgram(QApplication &application, const StartupOptions &options);
+
+// --restore FILE: checks the file, backs up the current data and restores the
+// file in its place, printing what it did; no window and no message box.
+// Needs only a QCoreApplication. Returns the exit status (0 when restored).
+int runRestore(const StartupOptions &options);

@@ -1,5 +1,7 @@
 #include "data/backup.h"
 
+#include "data/schema.h"
+
 #include "dataset/database.h"
 #include "dataset/engineerror.h"
 
@@ -131,6 +133,28 @@ QList<Entry> list(const QString &dataFolder)
         return n(a.path) > n(b.path);
     });
     return out;
+}
+
+int students(const QString &copyPath)
+{
+    const schema::FileIdentity identity = schema::inspect(copyPath);
+    if (identity.kind != schema::FileIdentity::Current &&
+        identity.kind != schema::FileIdentity::Older)
+        return -1;
+    sqlite3 *db = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(QFile::encodeName(copyPath).constData(), &db, SQLITE_OPEN_READONLY,
+                        nullptr) == SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        const QByteArray sql =
+            QStringLiteral("SELECT count(*) FROM \"%1\"").arg(schema::students).toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            count = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return count;
 }
 
 } // namespace backup

@@ -31,4 +31,8 @@ QString make(Database &db, const QString &dataFolder);
 // The copies in the backup folder, newest first.
 QList<Entry> list(const QString &dataFolder);
 
+// Students in a copy, read without changing it; -1 when the copy is not a
+// readable data file of this program.
+int students(const QString &copyPath);
+
 } // namespace backup

@@ -402,6 +402,23 @@ void Database::notifyChanged()
     emit changed();
 }
 
+void Database::replaceContent(sqlite3 *source)
+{
+    // No statement of this connection may hold a read open while the file is
+    // written underneath it.
+    m_cache.clear();
+    m_lru.clear();
+    sqlite3_backup *copy = sqlite3_backup_init(m_handle, "main", source, "main");
+    if (!copy)
+        fail(sqlite3_extended_errcode(m_handle));
+    const int rc = sqlite3_backup_step(copy, -1);
+    sqlite3_backup_finish(copy);
+    ++m_schemaChanges;
+    if (rc != SQLITE_DONE)
+        throw EngineError(sqliteErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)), m_path));
+    emit changed();
+}
+
 QString Database::lastErrorText() const
 {
     return sqliteErrorText(sqlite3_extended_errcode(m_handle),

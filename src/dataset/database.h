@@ -67,6 +67,12 @@ public:
     // each write it makes.
     void notifyChanged();
 
+    // Replaces everything in the file with the content of another open
+    // database, in one step (SQLite's online backup into this connection):
+    // a failure leaves the file as it was. Every statement is prepared anew
+    // and every cursor rereads its rows afterwards. Throws EngineError.
+    void replaceContent(sqlite3 *source);
+
     // Turkish text for the connection's last error.
     QString lastErrorText() const;
     [[noreturn]] void fail(int code, const QString &context = QString()) const;

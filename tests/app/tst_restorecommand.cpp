@@ -1,0 +1,155 @@
+#include "support/testsupport.h"
+
+#include "data/backup.h"
+#include "data/datalar.h"
+#include "dataset/database.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run velmora(const QStringList &arguments)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("VELMORA_HOME");
+    // A batch run needs no display at all.
+    env.remove("DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    p.setProcessEnvironment(env);
+    p.start(VELMORA_EXECUTABLE, arguments);
+    Run r;
+    if (!p.waitForFinished(20000))
+        return r;
+    r.status = p.exitCode();
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+
+QByteArray digest(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly)
+               ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+               : QByteArray();
+}
+
+// A backup of a school of three students, kept outside any data folder.
+QString schoolBackup(const QString &dir)
+{
+    TempHome home;
+    Tdatalar data(home.paths().data());
+    insertTeacher(data.database(), "Ayten KORKMAZ", "9-A");
+    for (int no = 1; no <= 3; ++no)
+        insertStudent(data.database(), no, QString("Öğrenci %1").arg(no), "9-A");
+    const QString target = QDir(dir).filePath("okul-yedek.sqlite");
+    QFile::copy(backup::make(data.database(), data.dataFolder()), target);
+    return target;
+}
+
+int studentsIn(const QString &dataFolder)
+{
+    Database db(QDir(dataFolder).filePath(Tdatalar::databaseFileName()));
+    return sqlCount(db, "SELECT count(*) FROM Veriler");
+}
+
+} // namespace
+
+class TestRestoreCommand : public QObject {
+    Q_OBJECT
+private slots:
+    void restoresAndSaysWhat();
+    void refusesWithoutWriting();
+    void leavesARunningProgramAlone();
+};
+
+void TestRestoreCommand::restoresAndSaysWhat()
+{
+    QTemporaryDir dir;
+    const QString file = schoolBackup(dir.path());
+    TempHome home;
+    {
+        Tdatalar data(home.paths().data());
+        insertStudent(data.database(), 99, "Başka Öğrenci", "10-A");
+    }
+    const Run r = velmora({"--home", home.base(), "--restore", file});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(
+        r.out.contains("Yedek geri yüklendi: " + QDir::toNativeSeparators(file) + " (3 öğrenci)"),
+        qPrintable(r.out + r.err));
+    QCOMPARE(studentsIn(home.paths().data()), 3);
+    // The data it replaced was copied first.
+    const QList<backup::Entry> copies = backup::list(home.paths().data());
+    QCOMPARE(copies.size(), 1);
+    QVERIFY(r.out.contains(QDir::toNativeSeparators(copies[0].path)));
+    QCOMPARE(backup::students(copies[0].path), 1);
+
+    // --restore=FILE, into a folder that has no data yet.
+    TempHome fresh;
+    QCOMPARE(velmora({"--home", fresh.base(), "--restore=" + file}).status, 0);
+    QCOMPARE(studentsIn(fresh.paths().data()), 3);
+}
+
+void TestRestoreCommand::refusesWithoutWriting()
+{
+    QTemporaryDir dir;
+    const QString junk = QDir(dir.path()).filePath("notlar.sqlite");
+    {
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    // No data folder yet: none is made.
+    TempHome home;
+    Run r = velmora({"--home", home.base(), "--restore", junk});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains("Yedek geri yüklenemedi") && r.err.contains("Veriler değişmedi"),
+             qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(QDir(home.base()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+
+    // Existing data stays byte for byte.
+    {
+        Tdatalar data(home.paths().data());
+        insertStudent(data.database(), 1, "Kalan Öğrenci", "9-A");
+    }
+    const QString live = QDir(home.paths().data()).filePath(Tdatalar::databaseFileName());
+    const QByteArray before = digest(live);
+    r = velmora({"--home", home.base(), "--restore", junk});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(digest(live), before);
+    QVERIFY(backup::list(home.paths().data()).isEmpty());
+
+    r = velmora({"--restore"});
+    QCOMPARE(r.status, 2);
+    QVERIFY(r.err.contains("--restore"));
+}
+
+void TestRestoreCommand::leavesARunningProgramAlone()
+{
+    QTemporaryDir dir;
+    const QString file = schoolBackup(dir.path());
+    TempHome home;
+    QDir().mkpath(home.paths().data());
+    QLockFile lock(QDir(home.paths().data()).filePath(".velmora.lock"));
+    QVERIFY(lock.tryLock());
+    const Run r = velmora({"--home", home.base(), "--restore", file});
+    QCOMPARE(r.status, 3);
+    QVERIFY2(r.err.contains("zaten çalışıyor"), qPrintable(r.err));
+    QVERIFY(!QFile::exists(QDir(home.paths().data()).filePath(Tdatalar::databaseFileName())));
+}
+
+VELMORA_TEST_MAIN(TestRestoreCommand)
+#include "tst_restorecommand.moc"
