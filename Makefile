@@ -30,6 +30,7 @@ screenshots: build
 
 bench: build
 	./$(BUILD)/bench/velmora_bench
+	./$(BUILD)/bench/velmora_bench_yearend
 
 clean:
 	rm -rf $(BUILD)

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <sqlite3.h>
 
@@ -89,7 +90,8 @@ void bindText(sqlite3_stmt *st, int index, const QString &text)
     sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
-void generate(const QString &folder, int students)
+void generate(const QString &folder, int students,
+              const std::function<QString(int row, Filler &fill)> &classOf)
 {
     Tdatalar data(folder);
     sqlite3 *db = data.database().handle();
@@ -108,10 +110,9 @@ void generate(const QString &folder, int students)
     check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
 
     Filler fill(2026u + unsigned(students));
-    const QStringList classes = classNames();
     const std::vector<double> numbers = schoolNumbers(students);
     for (int row = 0; row < students; ++row) {
-        const QString className = classes[fill.below(int(classes.size()))];
+        const QString className = classOf(row, fill);
         for (int i = 0; i < fields.size(); ++i) {
             const FieldDef &f = fields[i];
             const int index = i + 1;
@@ -194,10 +195,14 @@ std::vector<double> schoolNumbers(int students)
     return numbers;
 }
 
-QString folderFor(int students)
+namespace {
+
+// The folder of a generated school: made once and kept between runs.
+QString folderOf(const QString &key, int students,
+                 const std::function<QString(int row, Filler &fill)> &classOf)
 {
     const QString folder =
-        QStringLiteral("/tmp/velmora-bench/v%1-%2").arg(generatorVersion).arg(students);
+        QStringLiteral("/tmp/velmora-bench/v%1-%2%3").arg(generatorVersion).arg(key).arg(students);
     if (QFileInfo::exists(QDir(folder).filePath(Tdatalar::databaseFileName())))
         return folder;
     const QString partial = folder + QStringLiteral(".partial");
@@ -205,11 +210,33 @@ QString folderFor(int students)
     QElapsedTimer timer;
     timer.start();
     std::fprintf(stderr, "Generating %d students in %s ...\n", students, qPrintable(folder));
-    generate(partial, students);
+    generate(partial, students, classOf);
     if (!QDir().rename(partial, folder))
         throw EngineError(QStringLiteral("Cannot move %1 to %2").arg(partial, folder));
     std::fprintf(stderr, "  done in %.1f s\n", double(timer.elapsed()) / 1000.0);
     return folder;
+}
+
+} // namespace
+
+QString folderFor(int students)
+{
+    const QStringList classes = classNames();
+    return folderOf(QString(), students, [classes](int, Filler &fill) {
+        return classes[fill.below(int(classes.size()))];
+    });
+}
+
+QString folderFor(int students, const QStringList &classes, int firstClassSize)
+{
+    const QString key = QStringLiteral("c%1-%2-")
+                            .arg(qHash(classes.join(QLatin1Char(','))), 0, 16)
+                            .arg(firstClassSize);
+    return folderOf(key, students, [classes, firstClassSize](int row, Filler &fill) {
+        if (row < firstClassSize)
+            return classes.first();
+        return classes[1 + fill.below(int(classes.size()) - 1)];
+    });
 }
 
 } // namespace benchdata

@@ -10,6 +10,9 @@ namespace benchdata {
 
 // Data folder holding the database of `students` students; made when missing.
 QString folderFor(int students);
+// The same over the given classes: the first `firstClassSize` students in the
+// first class, the others at random in the rest.
+QString folderFor(int students, const QStringList &classes, int firstClassSize);
 
 // The 24 classes, "9-A" to "12-F".
 QStringList classNames();

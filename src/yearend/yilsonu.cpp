@@ -92,8 +92,10 @@ const QString classOrder = QStringLiteral("OB_SINIFI;OB_OKUL_NO");
 const QString nameOrder = QStringLiteral("OB_ADI_SOYADI");
 const QString approvalField = QStringLiteral("ONAY");
 
-// Progress is repainted at most this often during a run.
+// Progress is repainted at most this often during a run, the lists of
+// students less often.
 constexpr int progressIntervalMs = 100;
+constexpr int listRefreshIntervalMs = 1000;
 
 Dataset *students()
 {
@@ -252,6 +254,7 @@ public:
             m_window->Panel1->raise();
         }
         m_window->m_sincePaint.invalidate();
+        m_window->m_sinceListRefresh.start();
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     ~Running()
@@ -859,8 +862,12 @@ void Tfrm_yilsonu::showProgress(bool now)
     Label10->setText(m_className.isEmpty() ? QStringLiteral("?") : m_className);
     Label12->setText(m_studentName.isEmpty() ? QStringLiteral("?") : m_studentName);
     ilerleme->setValue(std::min(m_position, ilerleme->maximum()));
-    // The lists show the school as the run has left it so far.
-    database().notifyChanged();
+    // The lists show the school as the run has left it so far, now and then:
+    // reading every student again costs more than a label.
+    if (m_sinceListRefresh.isValid() && m_sinceListRefresh.elapsed() >= listRefreshIntervalMs) {
+        database().notifyChanged();
+        m_sinceListRefresh.restart();
+    }
     // Only painting runs meanwhile: the window is disabled and the run is one
     // transaction that nothing else may write into.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -149,4 +149,5 @@ private:
     QString m_className;
     QString m_studentName;
     QElapsedTimer m_sincePaint;
+    QElapsedTimer m_sinceListRefresh;
 };
