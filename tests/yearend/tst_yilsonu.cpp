@@ -4,6 +4,7 @@
 #include "app/context.h"
 #include "data/backup.h"
 #include "data/datalar.h"
+#include "data/restore.h"
 #include "dataset/database.h"
 #include "dataset/dataset.h"
 #include "dataset/statement.h"
@@ -187,6 +188,7 @@ private slots:
     void passFailMarks();
     void teachersForTheNewYear();
     void studentGridAsksBeforeDeleting();
+    void demoSchoolPromotedAndRestored();
 };
 
 void TestYilsonu::opensFreshAndCloses()
@@ -762,6 +764,71 @@ void TestYilsonu::studentGridAsksBeforeDeleting()
     y.f.messages.answer(MsgAnswer::Yes);
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(sqlCount(y.f.db(), "SELECT count(*) FROM Veriler"), 5);
+}
+
+void TestYilsonu::demoSchoolPromotedAndRestored()
+{
+    AppFixture f(true);
+    // Every student's class and mark as the year ends.
+    struct Student {
+        QString className;
+        bool stayedBack;
+    };
+    QMap<qint64, Student> before;
+    {
+        Statement st(f.db().handle(), "SELECT OB_OKUL_NO, OB_SINIFI, OB_GECDI_KALDI FROM Veriler");
+        while (st.step())
+            before.insert(qint64(st.real(0)), {st.text(1), st.int64(2) != 0});
+    }
+    const QMap<QString, QString> next{{"12-A", "MEZUN"}, {"12-B", "MEZUN"}, {"11-A", "12-A"},
+                                      {"11-B", "12-B"},  {"10-A", "11-A"},  {"10-B", "11-B"},
+                                      {"9-A", "10-A"},   {"9-B", "10-B"}};
+    int stayed = 0;
+    for (const Student &s : before)
+        stayed += s.stayedBack ? 1 : 0;
+    QVERIFY(stayed > 0); // the demo school has students who stayed back
+
+    Tfrm_anasayfa *main = f.context().frm_anasayfa;
+    main->show();
+    QTest::mouseClick(main->RzLabel9, Qt::LeftButton);
+    Tfrm_yilsonu *w = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *y = qobject_cast<Tfrm_yilsonu *>(top); y && y->isVisible())
+            w = y;
+    QVERIFY(w);
+    const QString snapshotBefore = snapshot(f.db());
+    // The plan in the order the warning asks for.
+    for (const char *from : {"12-A", "12-B", "11-A", "11-B", "10-A", "10-B", "9-A", "9-B"}) {
+        choose(w->L1, from);
+        choose(w->L2, next[QString::fromLatin1(from)]);
+        QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
+    }
+    f.messages.answer(MsgAnswer::Yes);
+    QTest::mouseClick(w->SpeedButton4, Qt::LeftButton);
+
+    QMap<qint64, QString> after;
+    {
+        Statement st(f.db().handle(), "SELECT OB_OKUL_NO, OB_SINIFI FROM Veriler");
+        while (st.step())
+            after.insert(qint64(st.real(0)), st.text(1));
+    }
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        const QString expected = it->stayedBack ? it->className : next[it->className];
+        if (expected == "MEZUN")
+            QVERIFY2(!after.contains(it.key()), qPrintable(QString::number(it.key())));
+        else
+            QCOMPARE(after.value(it.key()), expected);
+    }
+    QCOMPARE(sqlCount(f.db(), "SELECT count(*) FROM yilsonu WHERE A2='OK'"), 8);
+
+    // The school as it was stands in the backup folder and comes back whole.
+    const QList<backup::Entry> copies = backup::list(f.data().dataFolder());
+    QCOMPARE(copies.size(), 1);
+    restore::Source source(copies[0].path);
+    QCOMPARE(source.students(), int(before.size()));
+    w->close();
+    restore::apply(f.data(), source);
+    QCOMPARE(snapshot(f.db()).section("\nplan", 0, 0), snapshotBefore.section("\nplan", 0, 0));
 }
 
 VELMORA_TEST_MAIN(TestYilsonu)
