@@ -2,10 +2,12 @@
 
 #include "app/anasayfa.h"
 #include "app/context.h"
+#include "data/backup.h"
 #include "data/datalar.h"
 #include "dataset/dataset.h"
 #include "dbui/dbctrlgrid.h"
 #include "dbui/dbgrid.h"
+#include "tools/yedekler.h"
 #include "yearend/yilsonu.h"
 
 #include <QApplication>
@@ -66,7 +68,12 @@ VELMORA_SHOT(yearend_a_tabs)
 
     w->PageControl1->setCurrentIndex(1);
     ctx.app.datalar->TOgretmenler->moveTo(2);
+    // The class cell open on its drop-down list of classes.
+    w->wwDBGrid1->setFocus();
+    w->wwDBGrid1->setCurrentColumn(1);
+    w->wwDBGrid1->editCurrentCell();
     ctx.save(w, QStringLiteral("yearend_teachers"));
+    w->wwDBGrid1->commitCellEditor();
 
     w->PageControl1->setCurrentIndex(2);
     choose(w->G1, "11-B");
@@ -109,4 +116,13 @@ VELMORA_SHOT(yearend_b_progress)
     });
     w->runPlan();
     w->close();
+}
+
+// The backups the year-end runs left, ready to be put back.
+VELMORA_SHOT(yearend_c_restore)
+{
+    for (int i = 0; i < 3; ++i)
+        backup::make(ctx.app.datalar->database(), ctx.app.datalar->dataFolder());
+    Tfrm_yedekler window(ctx.app.frm_anasayfa);
+    ctx.save(&window, QStringLiteral("restore"));
 }
