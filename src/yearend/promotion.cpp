@@ -120,7 +120,8 @@ QList<RowPlan> automatic(Dataset &students, const QList<PlanRow> &plan, bool set
             } else if (s.stayedBack) {
                 step.action = Action::Stay;
             } else {
-                aim(step, row.to, setTeacher ? row.teacher : QString());
+                // A row without a teacher leaves the students' teacher alone.
+                aim(step, row.to, setTeacher && !row.teacher.isEmpty() ? row.teacher : QString());
                 handled.insert(s.rowId);
             }
             rp.steps << step;

@@ -4,6 +4,7 @@
 #include "data/transaction.h"
 #include "dataset/database.h"
 #include "dataset/dataset.h"
+#include "dataset/statement.h"
 #include "yearend/promotion.h"
 
 using promotion::Action;
@@ -70,6 +71,7 @@ private slots:
     void automaticRun();
     void studentsInNameOrder();
     void freePromotionTakesTheTicked();
+    void teacherGoesWithTheMoveWhenAsked();
 };
 
 void TestPromotion::automaticRun_data()
@@ -155,6 +157,24 @@ void TestPromotion::freePromotionTakesTheTicked()
     f.db().execScript("UPDATE Veriler SET ONAY=1 WHERE OB_OKUL_NO=4");
     apply(f.db(), {promotion::selected(*f.data().TSorgulama, "12-A", "MEZUN")});
     QCOMPARE(classes(f.db()), QString("1:11-A 2:11-B 3:11-B 4:- 5:12-A 6:10-A 7:11-A"));
+}
+
+void TestPromotion::teacherGoesWithTheMoveWhenAsked()
+{
+    DataFixture f;
+    fillSchool(f.db());
+    f.db().execScript("UPDATE Veriler SET OG1_SINIF_OGRETMENI='Eski Öğretmen'");
+    QList<promotion::PlanRow> rows = plan("11-A>12-A,10-A>11-A");
+    rows[0].teacher = "Nilgün ERDEM"; // the second row names nobody
+    apply(f.db(), promotion::automatic(*f.data().TSorgulama, rows, true));
+    Statement st(f.db().handle(),
+                 "SELECT group_concat(OB_OKUL_NO || ':' || OG1_SINIF_OGRETMENI, ' ') FROM "
+                 "(SELECT * FROM Veriler ORDER BY OB_OKUL_NO)");
+    QVERIFY(st.step());
+    // Moved from 11-A: the row's teacher; stayed back (2) and moved by a row
+    // without a teacher (6): unchanged.
+    QCOMPARE(st.text(0), QString("1.0:Nilgün ERDEM 2.0:Eski Öğretmen 3.0:Nilgün ERDEM 4.0:Eski "
+                                 "Öğretmen 5.0:Eski Öğretmen 6.0:Eski Öğretmen 7.0:Nilgün ERDEM"));
 }
 
 VELMORA_TEST_MAIN(TestPromotion)
