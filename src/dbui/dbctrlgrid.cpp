@@ -230,13 +230,15 @@ void DBCtrlGrid::updatePanels()
     const int top = topRow();
     Dataset *ds = dataset();
     const int current = ds ? ds->currentViewRow() : -1;
+    // Colours of the enabled look, whatever state the grid is in now: a
+    // panel painted while the window was disabled must not stay grey.
     const QPalette base = palette();
-    const QColor plain = base.color(QPalette::Base);
-    const QColor selected =
-        hasFocus() ? base.color(QPalette::Active, QPalette::Highlight)
-                   : blend(plain, base.color(QPalette::Active, QPalette::Highlight), 0.35);
-    const QColor selectedText = hasFocus() ? base.color(QPalette::Active, QPalette::HighlightedText)
-                                           : base.color(QPalette::Text);
+    const QColor plain = base.color(QPalette::Active, QPalette::Base);
+    const QColor text = base.color(QPalette::Active, QPalette::Text);
+    const QColor highlight = base.color(QPalette::Active, QPalette::Highlight);
+    const QColor selected = hasFocus() ? highlight : blend(plain, highlight, 0.35);
+    const QColor selectedText =
+        hasFocus() ? base.color(QPalette::Active, QPalette::HighlightedText) : text;
     for (int i = 0; i < int(m_panels.size()); ++i) {
         Panel &panel = m_panels[size_t(i)];
         const int row = top + i;
@@ -245,9 +247,14 @@ void DBCtrlGrid::updatePanels()
             continue;
         }
         QPalette p = panel.frame->palette();
-        p.setColor(QPalette::Window, row == current ? selected : plain);
-        p.setColor(QPalette::WindowText,
-                   row == current ? selectedText : base.color(QPalette::Text));
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            p.setColor(group, QPalette::Window, row == current ? selected : plain);
+            p.setColor(group, QPalette::WindowText, row == current ? selectedText : text);
+        }
+        p.setColor(QPalette::Disabled, QPalette::Window,
+                   base.color(QPalette::Disabled, QPalette::Base));
+        p.setColor(QPalette::Disabled, QPalette::WindowText,
+                   base.color(QPalette::Disabled, QPalette::Text));
         panel.frame->setPalette(p);
         for (int c = 0; c < panel.controls.size(); ++c) {
             const QModelIndex index = m_model->index(row, c);

@@ -105,6 +105,16 @@ void TestGridEditing::onlyVisiblePanelsFollowTheList()
     f.db().notifyChanged();
     QTRY_COMPARE(label(grid, 1, "name"), QString("Değişti"));
 
+    // Panels shown while the window was disabled look enabled again after.
+    f.window.setEnabled(false);
+    f.ds->moveTo(2);
+    f.window.setEnabled(true);
+    QWidget *panel = grid->panelFor(3);
+    QCOMPARE(panel->palette().color(QPalette::Active, QPalette::WindowText),
+             grid->palette().color(QPalette::Active, QPalette::Text));
+    QCOMPARE(panel->palette().color(QPalette::Active, QPalette::Window),
+             grid->palette().color(QPalette::Active, QPalette::Base));
+
     // A shorter list hides the panels it does not need.
     f.ds->setFilter("[OB_SINIFI]='9-A'");
     f.ds->setFiltered(true);
