@@ -2,6 +2,7 @@
 
 #include "app/anasayfa.h"
 #include "app/context.h"
+#include "app/mainloop.h"
 #include "data/datalar.h"
 #include "data/demodata.h"
 #include "dataset/engineerror.h"
@@ -129,7 +130,7 @@ int runProgram(QApplication &application, const StartupOptions &options)
         }
         AppContext context(paths);
         context.frm_anasayfa->show();
-        return application.exec();
+        return runUntilClosed(application, context.frm_anasayfa);
     } catch (const EngineError &e) {
         printError(e.message());
         messages().error(e.message());
