@@ -87,9 +87,9 @@ TSerbestSQL::TSerbestSQL(QWidget *parent)
     SpeedButton1 = speedButton("SpeedButton1", QStringLiteral("SQL ÇALIŞTIR"), this);
     SpeedButton2 = speedButton("SpeedButton2", QStringLiteral("YENİ SQL"), this);
     SpeedButton4 = speedButton("SpeedButton4", QStringLiteral("ÇIKIŞ"), this);
-    SpeedButton7 = speedButton("SpeedButton7", QStringLiteral("Durdur"), this);
-    SpeedButton7->setToolTip(QStringLiteral("Çalışan SQL ifadesini durdurur (Esc)"));
-    SpeedButton7->setEnabled(false);
+    SpeedButton8 = speedButton("SpeedButton8", QStringLiteral("Durdur"), this);
+    SpeedButton8->setToolTip(QStringLiteral("Çalışan SQL ifadesini durdurur (Esc)"));
+    SpeedButton8->setEnabled(false);
 
     Label1 = new QLabel(fieldsHeading, this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -133,7 +133,7 @@ TSerbestSQL::TSerbestSQL(QWidget *parent)
     auto *runButtons = new QHBoxLayout;
     runButtons->addWidget(SpeedButton1);
     runButtons->addWidget(SpeedButton2);
-    runButtons->addWidget(SpeedButton7);
+    runButtons->addWidget(SpeedButton8);
     runButtons->addStretch(1);
     runButtons->addWidget(SpeedButton4);
     auto *statementSide = new QVBoxLayout;
@@ -165,7 +165,7 @@ TSerbestSQL::TSerbestSQL(QWidget *parent)
     connect(SpeedButton6, &QToolButton::clicked, this, guarded([this] { SpeedButton6Click(); }));
     connect(SpeedButton4, &QToolButton::clicked, this, guarded([this] { SpeedButton4Click(); }));
     connect(SpeedButton5, &QToolButton::clicked, this, guarded([this] { SpeedButton5Click(); }));
-    connect(SpeedButton7, &QToolButton::clicked, this, guarded([this] { SpeedButton7Click(); }));
+    connect(SpeedButton8, &QToolButton::clicked, this, guarded([this] { SpeedButton8Click(); }));
     connect(ListBox1, &QListWidget::itemDoubleClicked, this,
             guarded([this] { ListBox1DblClick(); }));
     connect(DSerbest, &ResultGridModel::readFailed, this, [this](const QString &text) {
@@ -218,7 +218,7 @@ bool TSerbestSQL::eventFilter(QObject *watched, QEvent *event)
         // lose the statement being typed.
         if (key->key() == Qt::Key_Escape && watched == this) {
             if (isBusy())
-                runGuarded([this] { SpeedButton7Click(); });
+                runGuarded([this] { SpeedButton8Click(); });
             return true;
         }
     }
@@ -247,7 +247,7 @@ void TSerbestSQL::updateControls()
 {
     SpeedButton1->setEnabled(!m_running);
     SpeedButton2->setEnabled(!m_running);
-    SpeedButton7->setEnabled(isBusy());
+    SpeedButton8->setEnabled(isBusy());
 }
 
 template <typename Step> auto TSerbestSQL::whileRunning(Step step)
@@ -352,7 +352,7 @@ void TSerbestSQL::readSlice()
     updateControls();
 }
 
-void TSerbestSQL::SpeedButton7Click()
+void TSerbestSQL::SpeedButton8Click()
 {
     if (!isBusy())
         return;

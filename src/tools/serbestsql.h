@@ -46,7 +46,7 @@ public:
     QToolButton *SpeedButton6 = nullptr; // ALAN EKLE,
     QToolButton *SpeedButton4 = nullptr; // ÇIKIŞ
     QToolButton *SpeedButton5 = nullptr; // ÖZEL ALANLARI ÇAĞIR
-    QToolButton *SpeedButton7 = nullptr; // Durdur
+    QToolButton *SpeedButton8 = nullptr; // Durdur
     QStatusBar *StatusBar1 = nullptr;
 
     void SpeedButton1Click();
@@ -57,7 +57,7 @@ public:
     void SpeedButton5Click();
     void SpeedButton4Click();
     // Durdur, and Escape: stops the statement that runs or the reading of its rows.
-    void SpeedButton7Click();
+    void SpeedButton8Click();
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
     // True while rows are still being read or a statement runs.

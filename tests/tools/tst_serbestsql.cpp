@@ -292,7 +292,7 @@ void TestSerbestSql::endlessQueryShowsRowsAndStops()
     TSerbestSQL w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    auto *stop = w.findChild<QToolButton *>("SpeedButton7");
+    auto *stop = w.findChild<QToolButton *>("SpeedButton8");
     QVERIFY(stop);
     QCOMPARE(stop->text(), QString("Durdur"));
     QVERIFY(!stop->isEnabled());
@@ -361,7 +361,7 @@ void TestSerbestSql::runningStatementIsStopped()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     run(w, "SELECT * FROM Veriler");
-    auto *stop = w.findChild<QToolButton *>("SpeedButton7");
+    auto *stop = w.findChild<QToolButton *>("SpeedButton8");
     QVERIFY(stop);
     bool answered = false;
     QTimer::singleShot(150, &w, [&] {
