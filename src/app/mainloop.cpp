@@ -1,40 +1,24 @@
 #include "app/mainloop.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
-#include <QPointer>
 #include <QWidget>
 
-namespace {
-
-class EndWithWindow : public QObject {
-public:
-    explicit EndWithWindow(QWidget *window) : m_window(window) { window->installEventFilter(this); }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // Whether the close was accepted shows once it has been handled; a
-        // window that is only hidden (while a working window is open) gets no
-        // close event.
-        if (watched == m_window && event->type() == QEvent::Close)
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (m_window && !m_window->isVisible())
-                        QCoreApplication::quit();
-                },
-                Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_window;
-};
-
-} // namespace
-
-int runUntilClosed(QApplication &application, QWidget *mainWindow)
+EndWithWindow::EndWithWindow(QWidget *mainWindow) : m_window(mainWindow)
 {
-    EndWithWindow end(mainWindow);
-    return application.exec();
+    mainWindow->installEventFilter(this);
+}
+
+bool EndWithWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Whether the close was accepted shows once it has been handled.
+    if (watched == m_window && event->type() == QEvent::Close)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_window && !m_window->isVisible())
+                    QCoreApplication::quit();
+            },
+            Qt::QueuedConnection);
+    return false;
 }

@@ -129,8 +129,10 @@ int runProgram(QApplication &application, const StartupOptions &options)
             demodata::fill(data);
         }
         AppContext context(paths);
+        // Closing the main window ends the program, whatever else is open.
+        EndWithWindow end(context.frm_anasayfa);
         context.frm_anasayfa->show();
-        return runUntilClosed(application, context.frm_anasayfa);
+        return application.exec();
     } catch (const EngineError &e) {
         printError(e.message());
         messages().error(e.message());
