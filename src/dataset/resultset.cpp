@@ -274,7 +274,8 @@ bool ResultSet::readRows(int budgetMs)
             throw;
     }
     if (stopWasRequested()) {
-        m_stopped = true;
+        // A stop that came as the last row was read ends nothing.
+        m_stopped = !m_complete;
         // The interruption holds on the connection while any statement of
         // it is under way; the second pass starts again when needed.
         release();
