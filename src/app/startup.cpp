@@ -2,6 +2,7 @@
 
 #include "app/anasayfa.h"
 #include "app/context.h"
+#include "app/mainloop.h"
 #include "data/datalar.h"
 #include "data/demodata.h"
 #include "data/restore.h"
@@ -177,6 +178,8 @@ int runProgram(QApplication &application, const StartupOptions &options)
             demodata::fill(data);
         }
         AppContext context(paths);
+        // Closing the main window ends the program, whatever else is open.
+        EndWithWindow end(context.frm_anasayfa);
         context.frm_anasayfa->show();
         if (!context.datalar->upgradeNotice().isEmpty())
             messages().warning(context.datalar->upgradeNotice());

@@ -385,14 +385,13 @@ private:
                 cond = QStringLiteral("substr(tr_fold(%1), 1, %2) = %3").arg(col, length, text);
             } else {
                 // The range finds the candidates through the column's index;
-                // under the Turkish collation it also holds other letter cases,
-                // so the exact beginning is compared as well.
+                // under the column's Turkish collation it also holds other
+                // letter cases, so the same range is checked byte for byte.
                 const QString low = bind(value);
                 const QString high = bind(value + prefixCeiling);
-                const QString length = bind(qint64(turkish::characterCount(value)));
-                const QString text = bind(value);
-                cond = QStringLiteral("(%1 >= %2 AND %1 < %3 AND substr(%1, 1, %4) = %5)")
-                           .arg(col, low, high, length, text);
+                cond = QStringLiteral("(%1 >= %2 AND %1 < %3 AND %1 COLLATE BINARY >= %2 AND %1 "
+                                      "COLLATE BINARY < %3)")
+                           .arg(col, low, high);
             }
             return negate ? QStringLiteral("(%1 IS NULL OR NOT %2)").arg(col, cond) : cond;
         }

@@ -1,6 +1,7 @@
 #include "dbui/dbedit.h"
 
 #include "dataset/fielddef.h"
+#include "dataset/fieldformat.h"
 
 #include <QFocusEvent>
 #include <QRegularExpressionValidator>
@@ -49,11 +50,20 @@ void DBEdit::configureForField()
         break;
     case FieldType::Long:
     case FieldType::Short:
-        pattern = QStringLiteral("[+-]?\\d*");
+    case FieldType::Float: {
+        // Every sign the box shows goes in, as it shows it: thousands dots, a
+        // decimal comma, the unit. A comma in a whole-number field is let in
+        // too, so the field refuses it with a message instead of the box
+        // dropping it silently and making 12,5 into 125.
+        QStringList units;
+        for (const QString &unit : fieldformat::unitTexts(f))
+            units << QRegularExpression::escape(unit);
+        pattern = QStringLiteral("\\s*[+-]?[0-9.]*(,[0-9]*)?");
+        if (!units.isEmpty())
+            pattern += QStringLiteral("\\s*(%1)?").arg(units.join(QLatin1Char('|')));
+        pattern += QStringLiteral("\\s*");
         break;
-    case FieldType::Float:
-        pattern = QStringLiteral("[+-]?\\d*([.,]\\d*)?");
-        break;
+    }
     case FieldType::Date:
         pattern = QStringLiteral("[0-9./-]*");
         setMaxLength(dateLength);
@@ -63,7 +73,8 @@ void DBEdit::configureForField()
         break;
     }
     if (!pattern.isEmpty())
-        setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
+        setValidator(new QRegularExpressionValidator(
+            QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption), this));
 }
 
 void DBEdit::showFieldValue()
