@@ -719,14 +719,18 @@ void Tfrm_yilsonu::fillClassLists()
 
 void Tfrm_yilsonu::FormClose()
 {
+    // The main window comes back whatever else fails here: without it the
+    // program would have no window left.
+    const auto showMain = qScopeGuard([] {
+        if (hasApp() && app().frm_anasayfa)
+            app().frm_anasayfa->show();
+    });
     commitPendingEdits(this);
-    // A teacher's change still in its row is kept, as leaving the row would.
-    app().datalar->TOgretmenler->checkBrowseMode();
     Dataset *ds = students();
     ds->setIndexFieldNames(QString());
     ds->refresh();
-    if (hasApp() && app().frm_anasayfa)
-        app().frm_anasayfa->show();
+    // A teacher's change still in its row is kept, as leaving the row would.
+    app().datalar->TOgretmenler->checkBrowseMode();
 }
 
 // ------------------------------------------------------------------ automatic promotion

@@ -189,6 +189,7 @@ private slots:
     void teachersForTheNewYear();
     void studentGridAsksBeforeDeleting();
     void demoSchoolPromotedAndRestored();
+    void closingAfterARefusedSaveShowsTheMainWindow();
 };
 
 void TestYilsonu::opensFreshAndCloses()
@@ -829,6 +830,21 @@ void TestYilsonu::demoSchoolPromotedAndRestored()
     w->close();
     restore::apply(f.data(), source);
     QCOMPARE(snapshot(f.db()).section("\nplan", 0, 0), snapshotBefore.section("\nplan", 0, 0));
+}
+
+void TestYilsonu::closingAfterARefusedSaveShowsTheMainWindow()
+{
+    YearEnd y;
+    QVERIFY(y.open());
+    y.f.db().execScript("CREATE TEMP TRIGGER refuse_teacher BEFORE UPDATE ON main.ogretmenler "
+                        "BEGIN SELECT RAISE(ABORT, 'kayıt kilitli (deneme)'); END;");
+    Dataset *teachers = y.f.data().TOgretmenler;
+    teachers->first();
+    teachers->edit();
+    teachers->setValue("SINIFI", "11-B");
+    y.w->close();
+    QVERIFY(y.f.messages.last().text.contains("kayıt kilitli (deneme)"));
+    QVERIFY(y.f.context().frm_anasayfa->isVisible());
 }
 
 VELMORA_TEST_MAIN(TestYilsonu)
