@@ -92,10 +92,8 @@ const QString classOrder = QStringLiteral("OB_SINIFI;OB_OKUL_NO");
 const QString nameOrder = QStringLiteral("OB_ADI_SOYADI");
 const QString approvalField = QStringLiteral("ONAY");
 
-// Progress is repainted at most this often during a run, the lists of
-// students less often.
+// Progress is repainted at most this often during a run.
 constexpr int progressIntervalMs = 100;
-constexpr int listRefreshIntervalMs = 1000;
 
 Dataset *students()
 {
@@ -254,7 +252,6 @@ public:
             m_window->Panel1->raise();
         }
         m_window->m_sincePaint.invalidate();
-        m_window->m_sinceListRefresh.start();
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     ~Running()
@@ -837,11 +834,22 @@ void Tfrm_yilsonu::runPlan()
     m_studentName.clear();
     {
         Running running(this, automaticRunCaption, true);
+        // The student list shows the class being processed, by name, the
+        // students leaving it as they are moved: a few hundred records to
+        // read again at each repaint, not the school.
+        Dataset *ds = students();
+        if (!plan.isEmpty()) {
+            ds->setFilter(promotion::classFilter(plan.first().row.from));
+            ds->setFiltered(true);
+            ds->setIndexFieldNames(nameOrder);
+        }
         {
             WriteTransaction transaction(db);
             promotion::Writer writer(db);
             for (const promotion::RowPlan &row : plan) {
                 m_className = row.row.from;
+                m_studentName = row.steps.isEmpty() ? QString() : row.steps.first().name;
+                ds->setFilter(promotion::classFilter(row.row.from));
                 showProgress(true);
                 for (const promotion::Step &step : row.steps) {
                     m_studentName = step.name;
@@ -866,12 +874,10 @@ void Tfrm_yilsonu::showProgress(bool now)
     Label10->setText(m_className.isEmpty() ? QStringLiteral("?") : m_className);
     Label12->setText(m_studentName.isEmpty() ? QStringLiteral("?") : m_studentName);
     ilerleme->setValue(std::min(m_position, ilerleme->maximum()));
-    // The lists show the school as the run has left it so far, now and then:
-    // reading every student again costs more than a label.
-    if (m_sinceListRefresh.isValid() && m_sinceListRefresh.elapsed() >= listRefreshIntervalMs) {
-        database().notifyChanged();
-        m_sinceListRefresh.restart();
-    }
+    // This window's lists show the records as the run has left them so far;
+    // windows not on screen catch up when the run is over.
+    students()->resyncIfStale();
+    TPlan->resyncIfStale();
     // Only painting runs meanwhile: the window is disabled and the run is one
     // transaction that nothing else may write into.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

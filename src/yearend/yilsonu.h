@@ -149,5 +149,4 @@ private:
     QString m_className;
     QString m_studentName;
     QElapsedTimer m_sincePaint;
-    QElapsedTimer m_sinceListRefresh;
 };
