@@ -22,6 +22,9 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // A batch mode shows no window, so it needs no display either.
+    if (isBatchMode(options) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     GuardedApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
