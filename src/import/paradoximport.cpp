@@ -129,7 +129,9 @@ QString numberText(double v)
 {
     if (v == std::floor(v) && std::fabs(v) < 1e15)
         return QString::number(qint64(v));
-    return QLocale(QLocale::Turkish, QLocale::Turkey).toString(v, 'g', 15);
+    QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    turkish.setNumberOptions(QLocale::OmitGroupSeparator);
+    return turkish.toString(v, 'g', 15);
 }
 
 class Reader {

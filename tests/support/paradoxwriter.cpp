@@ -90,6 +90,42 @@ private:
     bool m_used = false;
 };
 
+// The table is built in memory and written out whole when closed: pxlib reads
+// back its block headers for every record it adds, which costs a system call
+// each on a real file.
+struct MemoryFile {
+    QByteArray data;
+    qint64 pos = 0;
+
+    static ssize_t read(void *cookie, char *buf, size_t size)
+    {
+        auto *m = static_cast<MemoryFile *>(cookie);
+        const qint64 n = qBound<qint64>(0, m->data.size() - m->pos, qint64(size));
+        std::memcpy(buf, m->data.constData() + m->pos, size_t(n));
+        m->pos += n;
+        return ssize_t(n);
+    }
+    static ssize_t write(void *cookie, const char *buf, size_t size)
+    {
+        auto *m = static_cast<MemoryFile *>(cookie);
+        if (m->pos + qint64(size) > m->data.size())
+            m->data.resize(m->pos + qint64(size), '\0');
+        std::memcpy(m->data.data() + m->pos, buf, size);
+        m->pos += qint64(size);
+        return ssize_t(size);
+    }
+    static int seek(void *cookie, off64_t *offset, int whence)
+    {
+        auto *m = static_cast<MemoryFile *>(cookie);
+        const qint64 base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m->pos : m->data.size();
+        if (base + *offset < 0)
+            return -1;
+        m->pos = base + *offset;
+        *offset = m->pos;
+        return 0;
+    }
+};
+
 } // namespace
 
 QList<Column> layoutOf(const FieldList &fields)
@@ -152,6 +188,7 @@ struct TableWriter::Private {
     int codePage = 1254;
     pxdoc_t *doc = nullptr;
     FILE *file = nullptr;
+    MemoryFile memory;
     std::vector<pxfield_t> fields;
     QByteArray record;
     MemoFileWriter memo;
@@ -178,7 +215,8 @@ TableWriter::TableWriter(const QString &path, const QList<Column> &columns, int 
         size += columns[i].length;
     }
     // Our own FILE, since pxlib does not close one it opened for writing.
-    d->file = std::fopen(QFile::encodeName(path).constData(), "w+b");
+    d->file = fopencookie(&d->memory, "w+",
+                          {MemoryFile::read, MemoryFile::write, MemoryFile::seek, nullptr});
     if (!d->file ||
         PX_create_fp(d->doc, fields, int(columns.size()), d->file, pxfFileTypNonIndexDB) < 0)
         throw std::runtime_error("pxlib could not create the table");
@@ -212,6 +250,11 @@ void TableWriter::add(const QVariantMap &values, const QMap<QString, QByteArray>
         const QVariant v = values.value(c.name);
         if (!v.isValid() || v.isNull())
             continue;
+        if (v.typeId() == QMetaType::QByteArray) {
+            const QByteArray bytes = v.toByteArray();
+            std::memcpy(p, bytes.constData(), size_t(qMin<qsizetype>(bytes.size(), c.length)));
+            continue;
+        }
         switch (c.code) {
         case A: {
             QByteArray bytes = encode(v.toString(), d->codePage);
@@ -266,6 +309,10 @@ void TableWriter::close()
     std::fclose(d->file);
     PX_delete(d->doc);
     d->doc = nullptr;
+    QFile table(d->path);
+    if (!table.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        table.write(d->memory.data) != d->memory.data.size())
+        throw std::runtime_error("table file not written");
     bool hasMemo = false;
     for (const Column &c : d->columns)
         hasMemo |= c.code == M;

@@ -44,7 +44,8 @@ QByteArray encode(const QString &text, int codePage);
 
 // Writes one table. Values go by field name: QString for A and M, double for
 // N, integers for I, S and +, bool for L, QDate for D; a missing name or a
-// null QVariant is an empty field. `raw` puts exact bytes into a field.
+// null QVariant is an empty field. A QByteArray (or `raw`) puts exact bytes
+// into a field.
 class TableWriter {
 public:
     TableWriter(const QString &path, const QList<Column> &columns, int codePage = 1254,
