@@ -3,11 +3,14 @@
 #include "app/background.h"
 #include "app/context.h"
 #include "data/datalar.h"
+#include "dataset/database.h"
 #include "dataset/dataset.h"
 #include "dbui/guard.h"
 #include "dbui/linklabel.h"
 #include "dbui/messages.h"
 #include "dbui/windowhelpers.h"
+#include "import/aktarim.h"
+#include "import/paradoximport.h"
 #include "query/sorgulama.h"
 #include "records/kayit_girisi.h"
 #include "reference/ogretmenler.h"
@@ -102,7 +105,8 @@ Tfrm_anasayfa::Tfrm_anasayfa(QWidget *parent) : QWidget(parent, windowhelpers::f
         y += link.gapBefore;
         label->move(40, y);
         y += 34;
-        connect(label, &LinkLabel::clicked, this, guarded([this, h = link.handler] { (this->*h)(); }));
+        connect(label, &LinkLabel::clicked, this,
+                guarded([this, h = link.handler] { (this->*h)(); }));
         *link.label = label;
     }
 
@@ -123,7 +127,8 @@ Tfrm_anasayfa::Tfrm_anasayfa(QWidget *parent) : QWidget(parent, windowhelpers::f
     credits->addWidget(whiteText(QStringLiteral("Velmora Öğrenci Bilgi Sistemi"), 9, true, Panel1));
     credits->addWidget(whiteText(QStringLiteral("Sınıf öğretmenleri ve rehber öğretmenler için"), 8,
                                  false, Panel1));
-    credits->addWidget(whiteText(QStringLiteral("© 2026 Velmora geliştiricileri"), 8, false, Panel1));
+    credits->addWidget(
+        whiteText(QStringLiteral("© 2026 Velmora geliştiricileri"), 8, false, Panel1));
     Panel1->adjustSize();
     Panel1->move(width() - Panel1->width() - 14, height() - Panel1->height() - 12);
 
@@ -132,6 +137,10 @@ Tfrm_anasayfa::Tfrm_anasayfa(QWidget *parent) : QWidget(parent, windowhelpers::f
     SERBESTSQL1 = PopupMenu1->addAction(QStringLiteral("SERBEST SQL"));
     SERBESTSQL1->setObjectName(QStringLiteral("SERBESTSQL1"));
     connect(SERBESTSQL1, &QAction::triggered, this, guarded([this] { SERBESTSQL1Click(); }));
+    PARADOXVERILERINIAKTAR1 = PopupMenu1->addAction(QStringLiteral("PARADOX VERİLERİNİ AKTAR"));
+    PARADOXVERILERINIAKTAR1->setObjectName(QStringLiteral("PARADOXVERILERINIAKTAR1"));
+    connect(PARADOXVERILERINIAKTAR1, &QAction::triggered, this,
+            guarded([this] { PARADOXVERILERINIAKTAR1Click(); }));
 
     windowhelpers::centerOnScreen(this);
 }
@@ -195,9 +204,15 @@ void Tfrm_anasayfa::RzLabel1Click()
     window.exec();
 }
 
-void Tfrm_anasayfa::RzLabel2Click() { app().frm_ogretmenler->exec(); }
+void Tfrm_anasayfa::RzLabel2Click()
+{
+    app().frm_ogretmenler->exec();
+}
 
-void Tfrm_anasayfa::RzLabel3Click() { app().frm_siniflar->exec(); }
+void Tfrm_anasayfa::RzLabel3Click()
+{
+    app().frm_siniflar->exec();
+}
 
 void Tfrm_anasayfa::RzLabel4Click()
 {
@@ -248,7 +263,10 @@ void Tfrm_anasayfa::RzLabel7Click()
                                         "program olduğunu denetleyin."));
 }
 
-void Tfrm_anasayfa::RzLabel8Click() { close(); }
+void Tfrm_anasayfa::RzLabel8Click()
+{
+    close();
+}
 
 void Tfrm_anasayfa::SERBESTSQL1Click()
 {
@@ -271,4 +289,19 @@ void Tfrm_anasayfa::SERBESTSQL1Click()
         if (window)
             window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     }
+}
+
+void Tfrm_anasayfa::PARADOXVERILERINIAKTAR1Click()
+{
+    // Refused before the folder is asked for: only an empty data folder takes an import.
+    if (paradoximport::targetHasData(app().datalar->database())) {
+        messages().error(paradoximport::notEmptyText());
+        return;
+    }
+    {
+        Tfrm_paradox_aktarimi window(this);
+        window.exec();
+    }
+    // The classes of the imported teachers.
+    RebuildSinifList();
 }

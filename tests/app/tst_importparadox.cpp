@@ -105,8 +105,9 @@ void TestImportParadoxCommand::badSourceWritesNothing()
     const Run r = run({"--home", home.base(), "--import-paradox", source.path()});
     QCOMPARE(r.code, 1);
     QVERIFY(r.out.isEmpty());
-    QVERIFY2(r.err.contains(QDir::toNativeSeparators(QDir(source.path()).filePath("ogretmenler.db"))),
-             qPrintable(r.err));
+    QVERIFY2(
+        r.err.contains(QDir::toNativeSeparators(QDir(source.path()).filePath("ogretmenler.db"))),
+        qPrintable(r.err));
     QVERIFY2(r.err.contains("Dosya bulunamadı"), qPrintable(r.err));
     QCOMPARE(students(home.base()), 0);
     QVERIFY(QDir(home.paths().data()).entryList({"aktarim-*"}, QDir::Files).isEmpty());
