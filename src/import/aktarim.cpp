@@ -87,7 +87,9 @@ Tfrm_paradox_aktarimi::Tfrm_paradox_aktarimi(QWidget *parent)
     SonucTablosu->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int c = 1; c < 4; ++c)
         SonucTablosu->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-    const int rowHeight = SonucTablosu->verticalHeader()->defaultSectionSize();
+    const int rowHeight = fontMetrics().height() + 8;
+    SonucTablosu->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    SonucTablosu->verticalHeader()->setDefaultSectionSize(rowHeight);
     SonucTablosu->setFixedHeight(SonucTablosu->horizontalHeader()->sizeHint().height() +
                                  5 * rowHeight + 2 * SonucTablosu->frameWidth());
 
@@ -95,6 +97,9 @@ Tfrm_paradox_aktarimi::Tfrm_paradox_aktarimi(QWidget *parent)
     RaporLabel->setObjectName(QStringLiteral("RaporLabel"));
     RaporLabel->setWordWrap(true);
     RaporLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Room for the outcome and a long report path, so the window keeps its size.
+    RaporLabel->setMinimumHeight(3 * fontMetrics().lineSpacing() + 4);
+    RaporLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     RaporuAcButton = button("RaporuAcButton", QStringLiteral("&Raporu Aç"), this);
     RaporuAcButton->setEnabled(false);
     KapatButton = button("KapatButton", QStringLiteral("&Kapat"), this);
