@@ -43,6 +43,7 @@ public:
     QToolButton *SpeedButton6 = nullptr; // ALAN EKLE,
     QToolButton *SpeedButton4 = nullptr; // ÇIKIŞ
     QToolButton *SpeedButton5 = nullptr; // ÖZEL ALANLARI ÇAĞIR
+    QToolButton *SpeedButton7 = nullptr; // Dışa Aktar (CSV)...
     QStatusBar *StatusBar1 = nullptr;
 
     void SpeedButton1Click();
@@ -53,6 +54,8 @@ public:
     void SpeedButton5Click();
     void SpeedButton4Click();
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Writes every row of the statement the grid shows to a CSV file.
+    void SpeedButton7Click();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -65,4 +68,5 @@ private:
     void watchKeys(QWidget *widget);
 
     QLabel *m_panels[2] = {nullptr, nullptr};
+    QString m_shownStatement; // the text last run, whose rows the grid shows
 };
