@@ -3,8 +3,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test screenshots bench clean
+.PHONY: all deps configure build run test screenshots bench install package fuzz clean
 
 all: build
 
@@ -30,6 +31,16 @@ screenshots: build
 
 bench: build
 	./$(BUILD)/bench/velmora_bench
+
+# The program, its desktop entry and icons under PREFIX (default /usr/local).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the same files in $(BUILD), installing under /usr.
+package: build
+	@if command -v desktop-file-validate >/dev/null 2>&1; then \
+		desktop-file-validate packaging/velmora.desktop; fi
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

@@ -1,3 +1,4 @@
+#include "app/appicon.h"
 #include "app/startup.h"
 #include "dbui/guard.h"
 
@@ -28,6 +29,8 @@ int main(int argc, char *argv[])
     GuardedApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QApplication::setWindowIcon(appicon::icon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
     installTurkishTranslations(application);
     return runProgram(application, options);
 }
