@@ -31,6 +31,7 @@ screenshots: build
 
 bench: build
 	./$(BUILD)/bench/velmora_bench
+	./$(BUILD)/bench/velmora_bench_import
 
 # The program, its desktop entry and icons under PREFIX (default /usr/local).
 install: build
@@ -41,6 +42,18 @@ package: build
 	@if command -v desktop-file-validate >/dev/null 2>&1; then \
 		desktop-file-validate packaging/velmora.desktop; fi
 	cd $(BUILD) && cpack -G DEB
+
+# Fuzzes our Paradox byte readers for FUZZ_SECONDS where clang is installed,
+# starting from the committed seeds; new inputs gather in $(BUILD)-fuzz/corpus.
+FUZZ_SECONDS ?= 60
+fuzz: configure
+	@command -v clang++ >/dev/null 2>&1 || { echo "make fuzz: clang++ gerekli (sudo apt-get install clang)"; exit 1; }
+	cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+		-DCMAKE_CXX_COMPILER=clang++ -DVELMORA_FUZZ=ON
+	cmake --build $(BUILD)-fuzz -j$(JOBS) --target fuzz_paradox
+	mkdir -p $(BUILD)-fuzz/corpus
+	./$(BUILD)-fuzz/fuzz/fuzz_paradox -max_total_time=$(FUZZ_SECONDS) -max_len=16384 \
+		$(BUILD)-fuzz/corpus fuzz/corpus/paradox
 
 clean:
 	rm -rf $(BUILD)
