@@ -185,8 +185,11 @@ HeaderCheck readHeader(const QByteArray &head, qint64 fileSize, Header &out)
     const qint64 perBlock = (out.blockSize - 6) / out.recordSize;
     if (out.records > qint64(out.fileBlocks) * perBlock)
         return HeaderCheck::NotATable;
-    if (out.fileVersion >= 5)
+    if (out.fileVersion >= 5) {
         out.codePage = le16(p + 0x6A);
+        // The second header part has its own password mark.
+        out.encrypted |= le32(p + 0x5C) != 0;
+    }
 
     if (out.encrypted)
         return HeaderCheck::Encrypted;

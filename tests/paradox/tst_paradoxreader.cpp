@@ -293,6 +293,10 @@ void TestParadoxReader::headerChecks()
     bad = whole;
     bad[0x25] = 1;
     QCOMPARE(paradox::readHeader(bad, bad.size(), h), paradox::HeaderCheck::Encrypted);
+    // The second header part's password mark: pxlib would read on for ever.
+    bad = whole;
+    bad[0x5E] = char(0xC4);
+    QCOMPARE(paradox::readHeader(bad, bad.size(), h), paradox::HeaderCheck::Encrypted);
     QCOMPARE(paradox::readHeader(QByteArray("kısa"), 4, h), paradox::HeaderCheck::NotATable);
 }
 
