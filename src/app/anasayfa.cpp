@@ -105,8 +105,7 @@ Tfrm_anasayfa::Tfrm_anasayfa(QWidget *parent) : QWidget(parent, windowhelpers::f
         y += link.gapBefore;
         label->move(40, y);
         y += 34;
-        connect(label, &LinkLabel::clicked, this,
-                guarded([this, h = link.handler] { (this->*h)(); }));
+        connect(label, &LinkLabel::clicked, this, guarded([this, h = link.handler] { (this->*h)(); }));
         *link.label = label;
     }
 
@@ -127,8 +126,7 @@ Tfrm_anasayfa::Tfrm_anasayfa(QWidget *parent) : QWidget(parent, windowhelpers::f
     credits->addWidget(whiteText(QStringLiteral("Velmora Öğrenci Bilgi Sistemi"), 9, true, Panel1));
     credits->addWidget(whiteText(QStringLiteral("Sınıf öğretmenleri ve rehber öğretmenler için"), 8,
                                  false, Panel1));
-    credits->addWidget(
-        whiteText(QStringLiteral("© 2026 Velmora geliştiricileri"), 8, false, Panel1));
+    credits->addWidget(whiteText(QStringLiteral("© 2026 Velmora geliştiricileri"), 8, false, Panel1));
     Panel1->adjustSize();
     Panel1->move(width() - Panel1->width() - 14, height() - Panel1->height() - 12);
 
@@ -204,15 +202,9 @@ void Tfrm_anasayfa::RzLabel1Click()
     window.exec();
 }
 
-void Tfrm_anasayfa::RzLabel2Click()
-{
-    app().frm_ogretmenler->exec();
-}
+void Tfrm_anasayfa::RzLabel2Click() { app().frm_ogretmenler->exec(); }
 
-void Tfrm_anasayfa::RzLabel3Click()
-{
-    app().frm_siniflar->exec();
-}
+void Tfrm_anasayfa::RzLabel3Click() { app().frm_siniflar->exec(); }
 
 void Tfrm_anasayfa::RzLabel4Click()
 {
@@ -263,10 +255,7 @@ void Tfrm_anasayfa::RzLabel7Click()
                                         "program olduğunu denetleyin."));
 }
 
-void Tfrm_anasayfa::RzLabel8Click()
-{
-    close();
-}
+void Tfrm_anasayfa::RzLabel8Click() { close(); }
 
 void Tfrm_anasayfa::SERBESTSQL1Click()
 {

@@ -94,24 +94,24 @@ bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, 
 QString startupHelpText()
 {
     return QStringLiteral(
-               "Kullanım: velmora [seçenekler]\n"
-               "\n"
-               "Velmora: sınıf öğretmenleri ve rehber öğretmenler için öğrenci bilgi programı.\n"
-               "\n"
-               "Seçenekler:\n"
-               "  --home KLASÖR  Ana klasör olarak bu çalıştırma için KLASÖR'ü kullanır\n"
-               "                 (varsayılan: %1). Veriler KLASÖR/Veriler içinde tutulur.\n"
-               "                 VELMORA_HOME ortam değişkeni de aynı işi görür.\n"
-               "  --demo         Boş bir veri klasörünü örnek bir okulla (sınıflar, öğretmenler,\n"
-               "                 300 öğrenci) doldurur, sonra programı açar. Klasörde öğrenci,\n"
-               "                 sınıf ya da öğretmen varsa hiçbir şeyi değiştirmez ve çıkar.\n"
-               "  --import-paradox KLASÖR\n"
-               "                 Eski programın KLASÖR'deki Paradox tablolarını (Veriler.DB,\n"
-               "                 Okul_Blg.db, Siniflar.db, ogretmenler.db, yilsonu.db) boş veri\n"
-               "                 klasörüne aktarır, tablo başına okunan, aktarılan ve ayrılan\n"
-               "                 kayıt sayılarını yazar ve çıkar. Aktarılamayan kayıtlar\n"
-               "                 Veriler/aktarim-<tarih-saat>.txt raporunda listelenir.\n"
-               "  --help         Bu yardımı gösterir.\n")
+        "Kullanım: velmora [seçenekler]\n"
+        "\n"
+        "Velmora: sınıf öğretmenleri ve rehber öğretmenler için öğrenci bilgi programı.\n"
+        "\n"
+        "Seçenekler:\n"
+        "  --home KLASÖR  Ana klasör olarak bu çalıştırma için KLASÖR'ü kullanır\n"
+        "                 (varsayılan: %1). Veriler KLASÖR/Veriler içinde tutulur.\n"
+        "                 VELMORA_HOME ortam değişkeni de aynı işi görür.\n"
+        "  --demo         Boş bir veri klasörünü örnek bir okulla (sınıflar, öğretmenler,\n"
+        "                 300 öğrenci) doldurur, sonra programı açar. Klasörde öğrenci,\n"
+        "                 sınıf ya da öğretmen varsa hiçbir şeyi değiştirmez ve çıkar.\n"
+        "  --import-paradox KLASÖR\n"
+        "                 Eski programın KLASÖR'deki Paradox tablolarını (Veriler.DB,\n"
+        "                 Okul_Blg.db, Siniflar.db, ogretmenler.db, yilsonu.db) boş veri\n"
+        "                 klasörüne aktarır, tablo başına okunan, aktarılan ve ayrılan\n"
+        "                 kayıt sayılarını yazar ve çıkar. Aktarılamayan kayıtlar\n"
+        "                 Veriler/aktarim-<tarih-saat>.txt raporunda listelenir.\n"
+        "  --help         Bu yardımı gösterir.\n")
         .arg(QDir::toNativeSeparators(AppPaths::defaultBase()));
 }
 
@@ -165,9 +165,8 @@ int runProgram(QApplication &application, const StartupOptions &options)
         if (options.demo) {
             Tdatalar data(paths.data());
             if (demodata::hasData(data)) {
-                printError(
-                    QStringLiteral("--demo (%1): %2")
-                        .arg(QDir::toNativeSeparators(paths.data()), demodata::notEmptyText()));
+                printError(QStringLiteral("--demo (%1): %2")
+                               .arg(QDir::toNativeSeparators(paths.data()), demodata::notEmptyText()));
                 return 2;
             }
             demodata::fill(data);
