@@ -5,8 +5,10 @@
 #include "app/mainloop.h"
 #include "data/datalar.h"
 #include "data/demodata.h"
+#include "dataset/database.h"
 #include "dataset/engineerror.h"
 #include "dbui/messages.h"
+#include "import/paradoximport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,7 +55,32 @@ LockRefusal lockRefusal(QLockFile::LockError error, const QString &dataFolder)
     }
 }
 
+// Brings the Paradox tables of `source` into the data folder; the counts go to
+// standard output, every message to standard error.
+int importParadox(const QString &dataFolder, const QString &source)
+{
+    Tdatalar data(dataFolder);
+    Database &db = data.database();
+    if (paradoximport::targetHasData(db)) {
+        printError(QStringLiteral("--import-paradox: %1")
+                       .arg(MessageService::screenText(paradoximport::notEmptyText())));
+        return 2;
+    }
+    paradoximport::Import import(db, dataFolder, source);
+    const std::optional<paradoximport::Outcome> outcome = import.run();
+    for (const QString &line : paradoximport::summaryLines(*outcome))
+        std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData());
+    std::fprintf(stdout, "Rapor: %s\n",
+                 QDir::toNativeSeparators(outcome->reportPath).toLocal8Bit().constData());
+    return 0;
+}
+
 } // namespace
+
+bool isBatchMode(const StartupOptions &options)
+{
+    return !options.importParadox.isEmpty();
+}
 
 bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, QString &error)
 {
@@ -75,6 +102,13 @@ bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, 
                 error = QStringLiteral("--home= seçeneğinden sonra bir klasör adı yazın.");
                 return false;
             }
+        } else if (a == QLatin1String("--import-paradox")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
+                error = QStringLiteral("--import-paradox seçeneğinden sonra Paradox tablolarının "
+                                       "bulunduğu klasörü yazın.");
+                return false;
+            }
+            options.importParadox = arguments[++i];
         } else if (a.startsWith(QLatin1Char('-'))) {
             error = QStringLiteral("Bilinmeyen seçenek: %1\n'velmora --help' ile seçenekleri "
                                    "görebilirsiniz.")
@@ -102,6 +136,12 @@ QString startupHelpText()
                "  --demo         Boş bir veri klasörünü örnek bir okulla (sınıflar, öğretmenler,\n"
                "                 300 öğrenci) doldurur, sonra programı açar. Klasörde öğrenci,\n"
                "                 sınıf ya da öğretmen varsa hiçbir şeyi değiştirmez ve çıkar.\n"
+               "  --import-paradox KLASÖR\n"
+               "                 Eski programın KLASÖR'deki Paradox tablolarını (Veriler.DB,\n"
+               "                 Okul_Blg.db, Siniflar.db, ogretmenler.db, yilsonu.db) boş veri\n"
+               "                 klasörüne aktarır, tablo başına okunan, aktarılan ve ayrılan\n"
+               "                 kayıt sayılarını yazar ve çıkar. Aktarılamayan kayıtlar\n"
+               "                 Veriler/aktarim-<tarih-saat>.txt raporunda listelenir.\n"
                "  --help         Bu yardımı gösterir.\n")
         .arg(QDir::toNativeSeparators(AppPaths::defaultBase()));
 }
@@ -127,7 +167,8 @@ int runProgram(QApplication &application, const StartupOptions &options)
                                             "gösterin.")
                                  .arg(QDir::toNativeSeparators(paths.data()));
         printError(text);
-        messages().error(text);
+        if (!isBatchMode(options))
+            messages().error(text);
         return 1;
     }
     QFile::setPermissions(paths.data(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -139,6 +180,8 @@ int runProgram(QApplication &application, const StartupOptions &options)
     if (!lock.tryLock(100)) {
         const LockRefusal refusal = lockRefusal(lock.error(), paths.data());
         printError(refusal.text);
+        if (isBatchMode(options))
+            return refusal.status;
         if (refusal.status == 3)
             messages().notice(refusal.text);
         else
@@ -148,6 +191,8 @@ int runProgram(QApplication &application, const StartupOptions &options)
     QFile::setPermissions(lockFile, QFile::ReadOwner | QFile::WriteOwner);
 
     try {
+        if (!options.importParadox.isEmpty())
+            return importParadox(paths.data(), options.importParadox);
         if (options.demo) {
             Tdatalar data(paths.data());
             if (demodata::hasData(data)) {
@@ -167,7 +212,8 @@ int runProgram(QApplication &application, const StartupOptions &options)
         return application.exec();
     } catch (const EngineError &e) {
         printError(e.message());
-        messages().error(e.message());
+        if (!isBatchMode(options))
+            messages().error(e.message());
         return 1;
     }
 }

@@ -9,9 +9,13 @@ struct StartupOptions {
     QString home;
     bool demo = false;
     bool help = false;
+    QString importParadox; // folder of Paradox tables to bring in, then exit
 };
 
-// Reads the command line (--home DIR, --demo, --help). Returns false with a
+// Modes that do one job without a window and exit.
+bool isBatchMode(const StartupOptions &options);
+
+// Reads the command line (--home DIR, --demo, --import-paradox DIR, --help). Returns false with a
 // Turkish reason for an unknown option or a missing folder name.
 bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, QString &error);
 QString startupHelpText();
