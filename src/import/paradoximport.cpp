@@ -450,16 +450,8 @@ std::optional<Outcome> Import::run(const std::function<bool(int)> &progress)
     Outcome outcome;
     const QDateTime started = QDateTime::currentDateTime();
     outcome.backupPath = backup::make(db, d->dataFolder);
-    // A failed or stopped import changed nothing; its copy would only crowd the folder.
-    struct DropCopy {
-        QString path;
-        bool keep = false;
-        ~DropCopy()
-        {
-            if (!keep)
-                QFile::remove(path);
-        }
-    } copy{outcome.backupPath};
+    // The copy stays even when the import fails or is stopped: removing it
+    // then would not bring back the oldest copy it made room for.
 
     QStringList setAside;
     QStringList notes;
@@ -617,7 +609,6 @@ std::optional<Outcome> Import::run(const std::function<bool(int)> &progress)
             throw;
         }
     }
-    copy.keep = true;
     db.notifyChanged();
     return outcome;
 }

@@ -443,7 +443,7 @@ void TestParadoxImport::failureHalfwayLeavesTheFolderAsItWas()
          {schema::students, schema::school, schema::classes, schema::teachers, schema::yearEndPlan})
         QCOMPARE(sqlCount(fx.db(), QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)), 0);
     QVERIFY(reportsIn(fx.data().dataFolder()).isEmpty());
-    QVERIFY(backup::list(fx.data().dataFolder()).isEmpty());
+    QCOMPARE(backup::list(fx.data().dataFolder()).size(), 1);
     // The folder works on as before.
     insertClass(fx.db(), QStringLiteral("1-A"));
     QCOMPARE(sqlCount(fx.db(), QStringLiteral("SELECT count(*) FROM Siniflar")), 1);
@@ -496,7 +496,7 @@ void TestParadoxImport::stoppedByTheUser()
     QVERIFY(calls >= 2);
     QCOMPARE(sqlCount(fx.db(), QStringLiteral("SELECT count(*) FROM Veriler")), 0);
     QVERIFY(reportsIn(fx.data().dataFolder()).isEmpty());
-    QVERIFY(backup::list(fx.data().dataFolder()).isEmpty());
+    QCOMPARE(backup::list(fx.data().dataFolder()).size(), 1);
     // Going again afterwards brings everything in.
     const auto again = import.run();
     QVERIFY(again);
