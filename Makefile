@@ -3,8 +3,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test screenshots bench clean
+.PHONY: all deps configure build run test screenshots bench install package fuzz clean
 
 all: build
 
@@ -30,7 +31,30 @@ screenshots: build
 
 bench: build
 	./$(BUILD)/bench/velmora_bench
+	./$(BUILD)/bench/velmora_bench_import
 	./$(BUILD)/bench/velmora_bench_yearend
+
+# The program, its desktop entry and icons under PREFIX (default /usr/local).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the same files in $(BUILD), installing under /usr.
+package: build
+	@if command -v desktop-file-validate >/dev/null 2>&1; then \
+		desktop-file-validate packaging/velmora.desktop; fi
+	cd $(BUILD) && cpack -G DEB
+
+# Fuzzes our Paradox byte readers for FUZZ_SECONDS where clang is installed,
+# starting from the committed seeds; new inputs gather in $(BUILD)-fuzz/corpus.
+FUZZ_SECONDS ?= 60
+fuzz: configure
+	@command -v clang++ >/dev/null 2>&1 || { echo "make fuzz: clang++ gerekli (sudo apt-get install clang)"; exit 1; }
+	cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+		-DCMAKE_CXX_COMPILER=clang++ -DVELMORA_FUZZ=ON
+	cmake --build $(BUILD)-fuzz -j$(JOBS) --target fuzz_paradox
+	mkdir -p $(BUILD)-fuzz/corpus
+	./$(BUILD)-fuzz/fuzz/fuzz_paradox -max_total_time=$(FUZZ_SECONDS) -max_len=16384 \
+		$(BUILD)-fuzz/corpus fuzz/corpus/paradox
 
 clean:
 	rm -rf $(BUILD)

@@ -1,7 +1,7 @@
+#include "app/appicon.h"
 #include "app/startup.h"
 #include "dbui/guard.h"
 
-#include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
 
@@ -23,14 +23,14 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    if (!options.restoreFile.isEmpty()) {
-        QCoreApplication batch(argc, argv);
-        return runRestore(options);
-    }
-
+    // A batch mode shows no window, so it needs no display either.
+    if (isBatchMode(options) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     GuardedApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QApplication::setWindowIcon(appicon::icon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
     installTurkishTranslations(application);
     return runProgram(application, options);
 }

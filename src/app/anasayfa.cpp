@@ -3,11 +3,14 @@
 #include "app/background.h"
 #include "app/context.h"
 #include "data/datalar.h"
+#include "dataset/database.h"
 #include "dataset/dataset.h"
 #include "dbui/guard.h"
 #include "dbui/linklabel.h"
 #include "dbui/messages.h"
 #include "dbui/windowhelpers.h"
+#include "import/aktarim.h"
+#include "import/paradoximport.h"
 #include "query/sorgulama.h"
 #include "records/kayit_girisi.h"
 #include "reference/ogretmenler.h"
@@ -138,6 +141,10 @@ Tfrm_anasayfa::Tfrm_anasayfa(QWidget *parent) : QWidget(parent, windowhelpers::f
     YEDEKTENGERIYUKLE1->setObjectName(QStringLiteral("YEDEKTENGERIYUKLE1"));
     connect(YEDEKTENGERIYUKLE1, &QAction::triggered, this,
             guarded([this] { YEDEKTENGERIYUKLE1Click(); }));
+    PARADOXVERILERINIAKTAR1 = PopupMenu1->addAction(QStringLiteral("PARADOX VERİLERİNİ AKTAR"));
+    PARADOXVERILERINIAKTAR1->setObjectName(QStringLiteral("PARADOXVERILERINIAKTAR1"));
+    connect(PARADOXVERILERINIAKTAR1, &QAction::triggered, this,
+            guarded([this] { PARADOXVERILERINIAKTAR1Click(); }));
 
     windowhelpers::centerOnScreen(this);
 }
@@ -288,4 +295,19 @@ void Tfrm_anasayfa::YEDEKTENGERIYUKLE1Click()
     // The class list follows the teachers of the restored data.
     if (window.exec() == QDialog::Accepted)
         RebuildSinifList();
+}
+
+void Tfrm_anasayfa::PARADOXVERILERINIAKTAR1Click()
+{
+    // Refused before the folder is asked for: only an empty data folder takes an import.
+    if (paradoximport::targetHasData(app().datalar->database())) {
+        messages().error(paradoximport::notEmptyText());
+        return;
+    }
+    {
+        Tfrm_paradox_aktarimi window(this);
+        window.exec();
+    }
+    // The classes of the imported teachers.
+    RebuildSinifList();
 }

@@ -6,8 +6,10 @@
 #include "data/datalar.h"
 #include "data/demodata.h"
 #include "data/restore.h"
+#include "dataset/database.h"
 #include "dataset/engineerror.h"
 #include "dbui/messages.h"
+#include "import/paradoximport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QLockFile>
 #include <QTranslator>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -54,7 +57,50 @@ LockRefusal lockRefusal(QLockFile::LockError error, const QString &dataFolder)
     }
 }
 
+// Brings the Paradox tables of `source` into the data folder; the counts go to
+// standard output, every message to standard error.
+int importParadox(const QString &dataFolder, const QString &source)
+{
+    Tdatalar data(dataFolder);
+    Database &db = data.database();
+    if (paradoximport::targetHasData(db)) {
+        printError(QStringLiteral("--import-paradox: %1")
+                       .arg(MessageService::screenText(paradoximport::notEmptyText())));
+        return 2;
+    }
+    paradoximport::Import import(db, dataFolder, source);
+    const std::optional<paradoximport::Outcome> outcome = import.run();
+    for (const QString &line : paradoximport::summaryLines(*outcome))
+        std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData());
+    std::fprintf(stdout, "Rapor: %s\n",
+                 QDir::toNativeSeparators(outcome->reportPath).toLocal8Bit().constData());
+    return 0;
+}
+
+// Puts the checked backup in place of the data folder's data; what was done
+// goes to standard output.
+int restoreBackup(const QString &dataFolder, restore::Source &source)
+{
+    Tdatalar data(dataFolder);
+    const restore::Result result = restore::apply(data, source);
+    std::fprintf(stdout, "%s\n",
+                 QStringLiteral("Yedek geri yüklendi: %1 (%2 öğrenci)\nVeri klasörü: %3\n"
+                                "Geri yüklemeden önceki verilerin yedeği: %4")
+                     .arg(QDir::toNativeSeparators(source.path()))
+                     .arg(result.students)
+                     .arg(QDir::toNativeSeparators(dataFolder),
+                          QDir::toNativeSeparators(result.previousData))
+                     .toLocal8Bit()
+                     .constData());
+    return 0;
+}
+
 } // namespace
+
+bool isBatchMode(const StartupOptions &options)
+{
+    return !options.importParadox.isEmpty() || !options.restoreFile.isEmpty();
+}
 
 bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, QString &error)
 {
@@ -85,6 +131,13 @@ bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, 
                                        "dosyasının adını yazın.");
                 return false;
             }
+        } else if (a == QLatin1String("--import-paradox")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
+                error = QStringLiteral("--import-paradox seçeneğinden sonra Paradox tablolarının "
+                                       "bulunduğu klasörü yazın.");
+                return false;
+            }
+            options.importParadox = arguments[++i];
         } else if (a.startsWith(QLatin1Char('-'))) {
             error = QStringLiteral("Bilinmeyen seçenek: %1\n'velmora --help' ile seçenekleri "
                                    "görebilirsiniz.")
@@ -95,8 +148,9 @@ bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, 
             return false;
         }
     }
-    if (options.demo && !options.restoreFile.isEmpty()) {
-        error = QStringLiteral("--demo ile --restore birlikte kullanılamaz.");
+    if (!options.restoreFile.isEmpty() && (options.demo || !options.importParadox.isEmpty())) {
+        error = QStringLiteral("--restore, --demo ya da --import-paradox ile birlikte "
+                               "kullanılamaz.");
         return false;
     }
     return true;
@@ -121,6 +175,12 @@ QString startupHelpText()
                "                 şu anki verilerin yedeğini Veriler/Yedekler içine alır, sonra\n"
                "                 DOSYA'daki verileri yerine koyar ve yapılanı yazar. Bozuk ya da\n"
                "                 Velmora'ya ait olmayan bir dosyada hiçbir şeyi değiştirmez.\n"
+               "  --import-paradox KLASÖR\n"
+               "                 Eski programın KLASÖR'deki Paradox tablolarını (Veriler.DB,\n"
+               "                 Okul_Blg.db, Siniflar.db, ogretmenler.db, yilsonu.db) boş veri\n"
+               "                 klasörüne aktarır, tablo başına okunan, aktarılan ve ayrılan\n"
+               "                 kayıt sayılarını yazar ve çıkar. Aktarılamayan kayıtlar\n"
+               "                 Veriler/aktarim-<tarih-saat>.txt raporunda listelenir.\n"
                "  --help         Bu yardımı gösterir.\n")
         .arg(QDir::toNativeSeparators(AppPaths::defaultBase()));
 }
@@ -140,13 +200,25 @@ int runProgram(QApplication &application, const StartupOptions &options)
 {
     const AppPaths paths = AppPaths::resolve(options.home);
 
+    // A backup to restore is checked before the data folder is touched.
+    std::unique_ptr<restore::Source> backupToRestore;
+    if (!options.restoreFile.isEmpty()) {
+        try {
+            backupToRestore = std::make_unique<restore::Source>(options.restoreFile);
+        } catch (const EngineError &e) {
+            printError(e.message());
+            return 1;
+        }
+    }
+
     if (!QDir().mkpath(paths.data())) {
         const QString text = QStringLiteral("Veri klasörü oluşturulamadı: %1\nÜst klasörün yazma "
                                             "iznini denetleyin ya da --home ile başka bir klasör "
                                             "gösterin.")
                                  .arg(QDir::toNativeSeparators(paths.data()));
         printError(text);
-        messages().error(text);
+        if (!isBatchMode(options))
+            messages().error(text);
         return 1;
     }
     QFile::setPermissions(paths.data(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -158,6 +230,8 @@ int runProgram(QApplication &application, const StartupOptions &options)
     if (!lock.tryLock(100)) {
         const LockRefusal refusal = lockRefusal(lock.error(), paths.data());
         printError(refusal.text);
+        if (isBatchMode(options))
+            return refusal.status;
         if (refusal.status == 3)
             messages().notice(refusal.text);
         else
@@ -167,6 +241,10 @@ int runProgram(QApplication &application, const StartupOptions &options)
     QFile::setPermissions(lockFile, QFile::ReadOwner | QFile::WriteOwner);
 
     try {
+        if (backupToRestore)
+            return restoreBackup(paths.data(), *backupToRestore);
+        if (!options.importParadox.isEmpty())
+            return importParadox(paths.data(), options.importParadox);
         if (options.demo) {
             Tdatalar data(paths.data());
             if (demodata::hasData(data)) {
@@ -186,49 +264,8 @@ int runProgram(QApplication &application, const StartupOptions &options)
         return application.exec();
     } catch (const EngineError &e) {
         printError(e.message());
-        messages().error(e.message());
-        return 1;
-    }
-}
-
-int runRestore(const StartupOptions &options)
-{
-    const AppPaths paths = AppPaths::resolve(options.home);
-    try {
-        // The file is checked before the data folder is touched.
-        restore::Source source(options.restoreFile);
-        if (!QDir().mkpath(paths.data())) {
-            printError(QStringLiteral("Veri klasörü oluşturulamadı: %1\nÜst klasörün yazma "
-                                      "iznini denetleyin ya da --home ile başka bir klasör "
-                                      "gösterin.")
-                           .arg(QDir::toNativeSeparators(paths.data())));
-            return 1;
-        }
-        QFile::setPermissions(paths.data(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        // Never under a running program's feet.
-        const QString lockFile = QDir(paths.data()).filePath(QStringLiteral(".velmora.lock"));
-        QLockFile lock(lockFile);
-        lock.setStaleLockTime(0);
-        if (!lock.tryLock(100)) {
-            const LockRefusal refusal = lockRefusal(lock.error(), paths.data());
-            printError(refusal.text);
-            return refusal.status;
-        }
-        QFile::setPermissions(lockFile, QFile::ReadOwner | QFile::WriteOwner);
-        Tdatalar data(paths.data());
-        const restore::Result result = restore::apply(data, source);
-        std::fprintf(stdout, "%s\n",
-                     QStringLiteral("Yedek geri yüklendi: %1 (%2 öğrenci)\nVeri klasörü: %3\n"
-                                    "Geri yüklemeden önceki verilerin yedeği: %4")
-                         .arg(QDir::toNativeSeparators(options.restoreFile))
-                         .arg(result.students)
-                         .arg(QDir::toNativeSeparators(paths.data()),
-                              QDir::toNativeSeparators(result.previousData))
-                         .toLocal8Bit()
-                         .constData());
-        return 0;
-    } catch (const EngineError &e) {
-        printError(e.message());
+        if (!isBatchMode(options))
+            messages().error(e.message());
         return 1;
     }
 }

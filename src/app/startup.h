@@ -9,12 +9,16 @@ struct StartupOptions {
     QString home;
     bool demo = false;
     bool help = false;
-    // --restore FILE: put a backup in place of the data, without windows.
-    QString restoreFile;
+    QString importParadox; // folder of Paradox tables to bring in, then exit
+    QString restoreFile;   // backup to put in place of the data, then exit
 };
 
-// Reads the command line (--home DIR, --demo, --help). Returns false with a
-// Turkish reason for an unknown option or a missing folder name.
+// Modes that do one job without a window and exit.
+bool isBatchMode(const StartupOptions &options);
+
+// Reads the command line (--home DIR, --demo, --import-paradox DIR,
+// --restore FILE, --help). Returns false with a Turkish reason for an unknown
+// option or a missing folder name.
 bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, QString &error);
 QString startupHelpText();
 
@@ -25,8 +29,3 @@ void installTurkishTranslations(QApplication &application);
 // long-lived windows in their order, then the message loop until the main
 // window closes. Returns the exit status.
 int runProgram(QApplication &application, const StartupOptions &options);
-
-// --restore FILE: checks the file, backs up the current data and restores the
-// file in its place, printing what it did; no window and no message box.
-// Needs only a QCoreApplication. Returns the exit status (0 when restored).
-int runRestore(const StartupOptions &options);

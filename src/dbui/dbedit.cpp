@@ -81,7 +81,17 @@ void DBEdit::showFieldValue()
 {
     const QString text = hasFocus() ? m_link->editText() : m_link->displayText();
     if (text != this->text())
-        setText(text);
+        setWholeText(text);
+}
+
+void DBEdit::setWholeText(const QString &text)
+{
+    // A stored text longer than its field (kept from before the file checked
+    // sizes) is shown whole, not cut at the box's limit: the user sees what
+    // the record holds, and saving it must shorten it to fit.
+    if (m_link->isBound() && m_link->field().type == FieldType::Text && m_link->field().size > 0)
+        setMaxLength(std::max(int(text.size()), m_link->field().size));
+    setText(text);
 }
 
 QString DBEdit::trimText()
@@ -106,7 +116,7 @@ void DBEdit::focusInEvent(QFocusEvent *event)
         FieldLink::UpdateScope scope(*m_link);
         const QString text = m_link->editText();
         if (text != this->text())
-            setText(text);
+            setWholeText(text);
     }
     QLineEdit::focusInEvent(event);
 }

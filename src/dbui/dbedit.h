@@ -32,6 +32,7 @@ protected:
 
 private:
     void configureForField();
+    void setWholeText(const QString &text);
 
     FieldLink *m_link;
 };

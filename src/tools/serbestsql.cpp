@@ -5,6 +5,7 @@
 #include "dataset/dataset.h"
 #include "dataset/engineerror.h"
 #include "dataset/resultset.h"
+#include "dbui/csvexport.h"
 #include "dbui/guard.h"
 #include "dbui/messages.h"
 #include "dbui/windowhelpers.h"
@@ -134,6 +135,8 @@ TSerbestSQL::TSerbestSQL(QWidget *parent)
     runButtons->addWidget(SpeedButton1);
     runButtons->addWidget(SpeedButton2);
     runButtons->addWidget(SpeedButton8);
+    SpeedButton7 = speedButton("SpeedButton7", QStringLiteral("Dışa Aktar (CSV)..."), this);
+    runButtons->addWidget(SpeedButton7);
     runButtons->addStretch(1);
     runButtons->addWidget(SpeedButton4);
     auto *statementSide = new QVBoxLayout;
@@ -166,6 +169,11 @@ TSerbestSQL::TSerbestSQL(QWidget *parent)
     connect(SpeedButton4, &QToolButton::clicked, this, guarded([this] { SpeedButton4Click(); }));
     connect(SpeedButton5, &QToolButton::clicked, this, guarded([this] { SpeedButton5Click(); }));
     connect(SpeedButton8, &QToolButton::clicked, this, guarded([this] { SpeedButton8Click(); }));
+    // The export runs the statement again itself, so it reads every row,
+    // however many the grid has read so far.
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { m_shownStatement = KOD->toPlainText(); });
+    connect(SpeedButton7, &QToolButton::clicked, this, guarded([this] { SpeedButton7Click(); }));
     connect(ListBox1, &QListWidget::itemDoubleClicked, this,
             guarded([this] { ListBox1DblClick(); }));
     connect(DSerbest, &ResultGridModel::readFailed, this, [this](const QString &text) {
@@ -435,4 +443,17 @@ void TSerbestSQL::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
     Q_UNUSED(modifiers);
     if (key == Qt::Key_F1)
         app().frmsqlyardim->showFor(this);
+}
+
+void TSerbestSQL::SpeedButton7Click()
+{
+    if (DSerbest->columnCount() == 0) {
+        messages().error(QStringLiteral("İşlem durduruldu.\r\n\r\nDışa aktarılacak sonuç yok; "
+                                        "önce satır getiren bir SQL çalıştırın."));
+        return;
+    }
+    const std::unique_ptr<csvexport::Rows> rows = csvexport::statementRows(
+        app().datalar->database(),
+        m_shownStatement.isEmpty() ? KOD->toPlainText() : m_shownStatement);
+    csvexport::exportRows(this, *rows, QStringLiteral("sorgu-sonucu.csv"));
 }

@@ -47,6 +47,7 @@ public:
     QToolButton *SpeedButton4 = nullptr; // ÇIKIŞ
     QToolButton *SpeedButton5 = nullptr; // ÖZEL ALANLARI ÇAĞIR
     QToolButton *SpeedButton8 = nullptr; // Durdur
+    QToolButton *SpeedButton7 = nullptr; // Dışa Aktar (CSV)...
     QStatusBar *StatusBar1 = nullptr;
 
     void SpeedButton1Click();
@@ -59,6 +60,8 @@ public:
     // Durdur, and Escape: stops the statement that runs or the reading of its rows.
     void SpeedButton8Click();
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Writes every row of the statement the grid shows to a CSV file.
+    void SpeedButton7Click();
 
     // True while rows are still being read or a statement runs.
     bool isBusy() const;
@@ -83,4 +86,5 @@ private:
     QTimer *m_reader = nullptr;
     bool m_running = false;
     bool m_closeWhenStopped = false;
+    QString m_shownStatement; // the text last run, whose rows the grid shows
 };

@@ -163,6 +163,7 @@ private slots:
     void editShowsFormatsAndStores();
     void editTakesOnlyWhatTheFieldHolds_data();
     void editTakesOnlyWhatTheFieldHolds();
+    void editShowsWholeTextLongerThanItsField();
     void numberBoxTakesWhatItShows_data();
     void numberBoxTakesWhatItShows();
     void refusedTextIsKeptAndReported();
@@ -347,6 +348,34 @@ void TestControls::editTakesOnlyWhatTheFieldHolds()
     retype(edit, typed);
     QCOMPARE(edit->text(), shown);
     QCOMPARE(f.students()->asString(field), value);
+}
+
+void TestControls::editShowsWholeTextLongerThanItsField()
+{
+    // A class name stored before the file checked text sizes.
+    Form f;
+    f.student();
+    f.db().execScript("DROP TRIGGER Veriler_metin_boyu_degistir;"
+                      "UPDATE Veriler SET OB_SINIFI = 'ABCDEFG'");
+    f.students()->refresh();
+    auto *edit = f.add(new DBEdit);
+    edit->bind(f.data().DKayitlar, QStringLiteral("OB_SINIFI"));
+    QVERIFY(f.show());
+    QCOMPARE(edit->text(), QStringLiteral("ABCDEFG"));
+    edit->setFocus();
+    QCOMPARE(edit->text(), QStringLiteral("ABCDEFG"));
+
+    // Shortened by one letter it still does not fit: refused, nothing stored.
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    f.other->setFocus();
+    QCOMPARE(f.messages.count(), 1);
+    QVERIFY(f.messages.last().text.contains(QStringLiteral("en çok 5 karakter")));
+    QCOMPARE(f.stored(QStringLiteral("OB_SINIFI")), QStringLiteral("ABCDEFG"));
+    retype(edit, QStringLiteral("9-A"));
+    QVERIFY(commitPendingEdits(&f.window));
+    f.students()->post();
+    QCOMPARE(f.stored(QStringLiteral("OB_SINIFI")), QStringLiteral("9-A"));
 }
 
 void TestControls::numberBoxTakesWhatItShows_data()
