@@ -22,6 +22,9 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // Batch modes need no display.
+    if (options.pdf.requested() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     GuardedApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));

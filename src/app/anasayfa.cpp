@@ -13,6 +13,7 @@
 #include "reference/ogretmenler.h"
 #include "reference/okulblg.h"
 #include "reference/siniflar.h"
+#include "reports/raporlar.h"
 #include "tools/serbestsql.h"
 
 #include <QAction>
@@ -223,6 +224,7 @@ void Tfrm_anasayfa::RzLabel6Click()
 {
     if (!studentsPresent())
         return;
+    reportsets::createBoth();
     hide();
     app().frm_sorgulama->prepareReportingVariant();
     app().frm_sorgulama->show();

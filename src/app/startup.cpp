@@ -27,6 +27,11 @@ void printError(const QString &text)
 bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, QString &error)
 {
     for (int i = 1; i < arguments.size(); ++i) {
+        const batchpdf::Parse pdf = batchpdf::takeOption(arguments, i, options.pdf, error);
+        if (pdf == batchpdf::Parse::Failed)
+            return false;
+        if (pdf == batchpdf::Parse::Taken)
+            continue;
         const QString &a = arguments[i];
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             options.help = true;
@@ -54,7 +59,7 @@ bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, 
             return false;
         }
     }
-    return true;
+    return batchpdf::validate(options.pdf, error);
 }
 
 QString startupHelpText()
@@ -71,8 +76,9 @@ QString startupHelpText()
         "  --demo         Boş bir veri klasörünü örnek bir okulla (sınıflar, öğretmenler,\n"
         "                 300 öğrenci) doldurur, sonra programı açar. Klasörde öğrenci,\n"
         "                 sınıf ya da öğretmen varsa hiçbir şeyi değiştirmez ve çıkar.\n"
+        "%2"
         "  --help         Bu yardımı gösterir.\n")
-        .arg(QDir::toNativeSeparators(AppPaths::defaultBase()));
+        .arg(QDir::toNativeSeparators(AppPaths::defaultBase()), batchpdf::helpText());
 }
 
 void installTurkishTranslations(QApplication &application)
@@ -89,6 +95,8 @@ void installTurkishTranslations(QApplication &application)
 int runProgram(QApplication &application, const StartupOptions &options)
 {
     const AppPaths paths = AppPaths::resolve(options.home);
+    if (options.pdf.requested())
+        return batchpdf::run(paths, options.pdf);
 
     if (!QDir().mkpath(paths.data())) {
         const QString text = QStringLiteral("Veri klasörü oluşturulamadı: %1\nÜst klasörün yazma "

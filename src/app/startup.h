@@ -3,15 +3,19 @@
 #include <QString>
 #include <QStringList>
 
+#include "reports/batchpdf.h"
+
 class QApplication;
 
 struct StartupOptions {
     QString home;
     bool demo = false;
     bool help = false;
+    // --pdf FILE --form ...: forms into a PDF without a window.
+    batchpdf::Options pdf;
 };
 
-// Reads the command line (--home DIR, --demo, --help). Returns false with a
+// Reads the command line (--home DIR, --demo, --help, --pdf ...). Returns false with a
 // Turkish reason for an unknown option or a missing folder name.
 bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, QString &error);
 QString startupHelpText();

@@ -1,0 +1,237 @@
+#include "reportfixture.h"
+
+#include "../records/entrytesting.h"
+
+#include "dataset/database.h"
+#include "reportengine/report.h"
+#include "reports/raporlar.h"
+
+#include "dbui/dbedit.h"
+#include "dbui/dbgrid.h"
+
+#include <QMenuBar>
+
+using namespace reporttest;
+
+namespace {
+
+const QString identificationTitle = "ÖĞRENCİ TANIMA FİŞİ ÖNİZLEME GÖRÜNÜMÜ";
+
+// A menu as "caption[name]" lines, sub-menus indented, separators as "-".
+QStringList outline(const QMenu *menu, const QString &indent = QString())
+{
+    QStringList out;
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator()) {
+            out << indent + "-";
+            continue;
+        }
+        out << indent + a->text() + "[" + a->objectName() + "]" + (a->isEnabled() ? "" : " off");
+        if (a->menu())
+            out << outline(a->menu(), indent + "  ");
+    }
+    return out;
+}
+
+} // namespace
+
+class TestReportMenus : public QObject {
+    Q_OBJECT
+private slots:
+    void queryMenuStructure();
+    void entryMenuStructure();
+    void reportSetsLiveWithTheirWindows();
+    void noStudentNoReportSets();
+    void selectedStudentPreviewAndPrint();
+    void foundStudentsPreviewAndPrint();
+    void entryPreviewShowsUnsavedValues();
+    void entryPrintGoesStraightToPrinter();
+};
+
+void TestReportMenus::queryMenuStructure()
+{
+    ReportFixture r;
+    QCOMPARE(r.query->RzMenuToolbarButton1->menu(), r.query->PopupMenu1);
+    const QStringList expected{
+        "Aktif (Seçili) Kayıt İçin[AktifSeiliKaytin1]",
+        "  Rapor Göster[RaporGster1]",
+        "    Öğrenci Tanıma Fişi[renciTanmaFii3]",
+        "    Öğrenci Gözlem Defteri[renciGzlemDefteri3] off",
+        "    -",
+        "    Nüfus Cüzdan Örneği[NfusCzdanrnei3] off",
+        "  -",
+        "  Rapor Yazdır[RaporYazdr1]",
+        "    Öğrenci Tanıma Fişi[renciTanmaFii4]",
+        "    Öğrenci Gözlem Defteri[renciGzlemDefteri4] off",
+        "    -",
+        "    Nüfus Cüzdan Örneği[NfusCzdanrnei4] off",
+        "-",
+        "Bulunan Tüm Kayıtlar İçin[BulunanTmKaytlarin1]",
+        "  Rapor Göster[RaporGster2]",
+        "    Öğrenci Tanıma Fişi[renciTanmaFii1]",
+        "    Öğrenci Gözlem Defteri[renciGzlemDefteri1] off",
+        "    -",
+        "    Nüfus Cüzdan Örneği[NfusCzdanrnei1] off",
+        "  -",
+        "  Rapor Yazdır[RaporYazdr2]",
+        "    Öğrenci Tanıma Fişi[renciTanmaFii2]",
+        "    Öğrenci Gözlem Defteri[renciGzlemDefteri2] off",
+        "    -",
+        "    Nüfus Cüzdan Örneği[NfusCzdanrnei2] off",
+    };
+    QCOMPARE(outline(r.query->PopupMenu1), expected);
+}
+
+void TestReportMenus::entryMenuStructure()
+{
+    ReportFixture r;
+    Tfrm_kayit_girisi *w = r.f.context().frm_kayit_girisi;
+    QMenu *menu = w->findChild<QMenu *>("Raporlamalemleri1");
+    QVERIFY(menu);
+    QCOMPARE(w->menuBar()->actions().last()->text(), QString("Raporlama İşlemleri"));
+    const QStringList expected{
+        "Rapor Göster[RaporGster1]",
+        "  Öğrenci Tanıma Fişi[renciTanmaFii3]",
+        "  Öğrenci Gözlem Defteri[renciGzlemDefteri2] off",
+        "  -",
+        "  Nüfus Cüzdan Örneği[NfusCzdanrnei2] off",
+        "-",
+        "Rapor Yazdır[RaporYazdr1]",
+        "  Öğrenci Tanıma Fişi[renciTanmaFii2]",
+        "  Öğrenci Gözlem Defteri[renciGzlemDefteri1] off",
+        "  -",
+        "  Nüfus Cüzdan Örneği[NfusCzdanrnei1] off",
+    };
+    QCOMPARE(outline(menu), expected);
+    for (QAction *a : menu->findChildren<QAction *>())
+        QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->objectName()));
+}
+
+void TestReportMenus::reportSetsLiveWithTheirWindows()
+{
+    ReportFixture r;
+    AppContext &a = r.f.context();
+    QVERIFY(!a.SingleReports && !a.BulkReports);
+    r.openReporting();
+    QVERIFY(a.SingleReports && a.BulkReports);
+    QVERIFY(a.SingleReports->QuickRep2 && a.BulkReports->QuickRep2);
+    QVERIFY(!a.SingleReports->QuickRep2->bandPerRecord);
+    QVERIFY(a.BulkReports->QuickRep2->bandPerRecord);
+    QTest::mouseClick(r.query->RzToolbarButton3, Qt::LeftButton);
+    QVERIFY(!a.SingleReports && !a.BulkReports);
+    r.openReporting();
+    QVERIFY(a.SingleReports && a.BulkReports);
+    QTest::mouseClick(r.query->RzToolbarButton4, Qt::LeftButton);
+    QVERIFY(!a.SingleReports && !a.BulkReports);
+
+    // The search variant leaves them alone; the entry window has a single set
+    // of its own while it is open.
+    QTest::mouseClick(r.main->RzLabel5, Qt::LeftButton);
+    QVERIFY(!a.SingleReports);
+    r.ds->moveTo(0);
+    QTest::mouseClick(r.query->SpeedButton3, Qt::LeftButton);
+    QVERIFY(r.f.context().frm_kayit_girisi->isVisible());
+    QVERIFY(a.SingleReports && !a.BulkReports);
+    r.f.context().frm_kayit_girisi->close();
+    QVERIFY(!a.SingleReports && !a.BulkReports);
+}
+
+void TestReportMenus::noStudentNoReportSets()
+{
+    AppFixture f;
+    f.context().frm_anasayfa->show();
+    QTest::mouseClick(f.context().frm_anasayfa->RzLabel6, Qt::LeftButton);
+    QCOMPARE(f.messages.texts(),
+             QStringList{"İşlem durduruldu.\r\n\r\nHiçbir kayıtlı öğrenci bulunamadı."});
+    QVERIFY(!f.context().SingleReports && !f.context().BulkReports);
+    QVERIFY(!f.context().frm_sorgulama->isVisible());
+}
+
+void TestReportMenus::selectedStudentPreviewAndPrint()
+{
+    ReportFixture r;
+    r.openReporting();
+    r.searchClass("9-B");
+    r.ds->moveTo(2); // the third of 9-B: Oğuz Kaya, number 15
+    r.item(r.query, "renciTanmaFii3")->trigger();
+    QVERIFY(r.preview->isVisible());
+    QCOMPARE(r.preview->panelText(2), "Aktif Rapor :" + identificationTitle);
+    QCOMPARE(r.preview->Sonuc->pageCount(), 1);
+    QVERIFY(r.shownTexts().contains("Oğuz Kaya"));
+    QVERIFY(r.shownTexts().contains("15"));
+    QVERIFY(r.preview->Sonuc->pageList() == r.f.context().SingleReports->QuickRep2->pageList());
+
+    r.preview->hide();
+    r.item(r.query, "renciTanmaFii4")->trigger();
+    QVERIFY(!r.preview->isVisible());
+    QCOMPARE(r.printer.jobs.size(), 1);
+    QCOMPARE(r.printer.jobs[0].copies, 1);
+    QCOMPARE(r.printer.jobs[0].pageCount, 1);
+    QCOMPARE(r.printer.jobs[0].documentName, identificationTitle);
+    QVERIFY(r.printer.jobs[0].firstPageTexts.contains("Oğuz Kaya"));
+    // The grid still stands on the student chosen.
+    QCOMPARE(r.ds->asString("OB_ADI_SOYADI"), QString("Oğuz Kaya"));
+}
+
+void TestReportMenus::foundStudentsPreviewAndPrint()
+{
+    ReportFixture r;
+    r.openReporting();
+    r.searchClass("9-A");
+    r.ds->moveTo(0);
+    r.item(r.query, "renciTanmaFii1")->trigger();
+    const QStringList nineA{"Şükrü Öğüt", "Çağla Işık", "Zeynep Ay", "İlkay Ünlü"};
+    QCOMPARE(r.preview->panelText(1), QString("Sayfa : 1 / 4"));
+    for (int page = 1; page <= 4; ++page) {
+        QVERIFY(r.preview->Sonuc->setPageNumber(page));
+        for (int other = 0; other < 4; ++other)
+            QCOMPARE(r.shownTexts().contains(nineA[other]), other == page - 1);
+    }
+    // The run leaves the grid on the last student found.
+    QCOMPARE(r.ds->recNo(), 3);
+    QCOMPARE(r.query->DBGrid1->currentIndex().row(), 3);
+
+    r.searchClass(QString()); // every student
+    r.item(r.query, "renciTanmaFii2")->trigger();
+    QCOMPARE(r.printer.jobs.size(), 1);
+    QCOMPARE(r.printer.jobs[0].pageCount, 12);
+    QCOMPARE(r.printer.jobs[0].copies, 1);
+    QVERIFY(r.printer.jobs[0].firstPageTexts.contains(namesInOrder().first()));
+}
+
+void TestReportMenus::entryPreviewShowsUnsavedValues()
+{
+    ReportFixture r;
+    QVERIFY(entry::openOn(r.f, 7));
+    Tfrm_kayit_girisi *w = r.f.context().frm_kayit_girisi;
+    entry::retype(w->DBEdit16, "İlkay Ünlü Yılmaz");
+    entry::retype(w->DBEdit19, "Eskişehir"); // still in its box when the menu is used
+    r.item(w, "renciTanmaFii3")->trigger();
+    QVERIFY(r.preview->isVisible());
+    QCOMPARE(r.preview->panelText(2), "Aktif Rapor :" + identificationTitle);
+    QVERIFY(r.shownTexts().contains("İlkay Ünlü Yılmaz"));
+    QVERIFY(r.shownTexts().contains("Eskişehir"));
+    // Nothing was saved; the record is still being edited.
+    QCOMPARE(entry::stored(r.f.db(), 7, "OB_ADI_SOYADI").toString(), QString("İlkay Ünlü"));
+    QVERIFY(r.ds->modified());
+    r.preview->hide();
+    r.f.messages.answer(MsgAnswer::No);
+    w->close();
+    QCOMPARE(entry::stored(r.f.db(), 7, "OB_ADI_SOYADI").toString(), QString("İlkay Ünlü"));
+}
+
+void TestReportMenus::entryPrintGoesStraightToPrinter()
+{
+    ReportFixture r;
+    QVERIFY(entry::openOn(r.f, 25));
+    Tfrm_kayit_girisi *w = r.f.context().frm_kayit_girisi;
+    r.item(w, "renciTanmaFii2")->trigger();
+    QVERIFY(!r.preview->isVisible());
+    QCOMPARE(r.printer.jobs.size(), 1);
+    QCOMPARE(r.printer.jobs[0].pageCount, 1);
+    QVERIFY(r.printer.jobs[0].firstPageTexts.contains("Deniz Ak"));
+    QCOMPARE(r.f.messages.count(), 0);
+}
+
+VELMORA_TEST_MAIN(TestReportMenus)
+#include "tst_reportmenus.moc"
