@@ -40,7 +40,7 @@ void openReporting(ShotContext &ctx)
 // A prepared page as a picture beside the window shots, and as a PDF when asked.
 void savePage(ShotContext &ctx, report::Report *r, const QString &name)
 {
-    report::PageList *pages = r->pageList() ? r->pageList() : r->prepare();
+    report::PageList *pages = r->prepare();
     const QString file = QDir(ctx.outDir).filePath(name + QStringLiteral(".png"));
     if (report::pagepainter::render(*pages, 0, 110).save(file))
         std::printf("%s\n", qPrintable(file));
@@ -62,6 +62,38 @@ VELMORA_SHOT(report_preview)
     preview->resize(1100, 820);
     ctx.save(preview, QStringLiteral("report_preview"));
     preview->hide();
+    ctx.app.frm_sorgulama->close();
+}
+
+// A demo student whose every graded row of the notebook has a tick (one box
+// per row: five in all), with another illness written in.
+void standOnGradedStudent(ShotContext &ctx)
+{
+    Dataset *students = ctx.app.datalar->TKayitlar;
+    report::Report *notebook = ctx.app.SingleReports->QuickRep1;
+    for (students->first(); !students->eof(); students->next()) {
+        notebook->prepare();
+        int ticks = 0;
+        for (int i = 1; i <= 20; ++i)
+            ticks += notebook->element(QStringLiteral("QRCheckBox%1").arg(i))->checked ? 1 : 0;
+        if (ticks == 5 && !students->isNull(QStringLiteral("OS_DIGER_HASTALIK")))
+            return;
+    }
+    students->first();
+}
+
+VELMORA_SHOT(form_gozlem)
+{
+    openReporting(ctx);
+    standOnGradedStudent(ctx);
+    savePage(ctx, ctx.app.SingleReports->QuickRep1, QStringLiteral("form_gozlem"));
+    ctx.app.frm_sorgulama->close();
+}
+
+VELMORA_SHOT(form_cuzdan)
+{
+    openReporting(ctx);
+    savePage(ctx, ctx.app.SingleReports->Cuzdan_Ornegi, QStringLiteral("form_cuzdan"));
     ctx.app.frm_sorgulama->close();
 }
 

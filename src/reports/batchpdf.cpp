@@ -19,7 +19,8 @@ namespace {
 
 const QStringList &formNames()
 {
-    static const QStringList names{QStringLiteral("tanima")};
+    static const QStringList names{QStringLiteral("tanima"), QStringLiteral("gozlem"),
+                                   QStringLiteral("cuzdan")};
     return names;
 }
 
@@ -47,13 +48,13 @@ QString quotedFilterText(const QString &text)
 QString helpText()
 {
     return QStringLiteral(
-               "  --pdf DOSYA --form FORM [--sinif SINIF] [--okul-no NO]\n"
-               "                 Pencere açmadan formları DOSYA adlı PDF'e yazar: bütün "
-               "öğrenciler\n"
-               "                 (ya da bir sınıf, ya da bir öğrenci) sınıf ve okul numarası\n"
-               "                 sırasıyla, her öğrenci bir sayfa. FORM: %1.\n"
-               "                 Sayfa sayısını yazar; bir hata olursa hiçbir dosya yazmaz.\n")
-        .arg(formNames().join(QStringLiteral(", ")));
+        "  --pdf DOSYA --form FORM [--sinif SINIF] [--okul-no NO]\n"
+        "                 Pencere açmadan formları DOSYA adlı PDF'e yazar: bütün öğrenciler\n"
+        "                 (ya da bir sınıf, ya da bir öğrenci) sınıf ve okul numarası\n"
+        "                 sırasıyla, her öğrenci bir sayfa. FORM: tanima (öğrenci tanıma\n"
+        "                 fişi), gozlem (öğrenci gözlem defteri) ya da cuzdan (boş nüfus\n"
+        "                 cüzdan örneği, her zaman tek sayfa). Sayfa sayısını yazar; bir\n"
+        "                 hata olursa hiçbir dosya yazmaz.\n");
 }
 
 Parse takeOption(const QStringList &arguments, int &i, Options &options, QString &error)
@@ -147,7 +148,9 @@ int run(const AppPaths &paths, const Options &options)
         }
         students->setIndexFieldNames(QStringLiteral("OB_SINIFI;OB_OKUL_NO"));
 
-        if (students->recordCount() == 0) {
+        // The identity card copy is blank: any selection, even none, gives its page.
+        const bool blank = options.form == QLatin1String("cuzdan");
+        if (students->recordCount() == 0 && (!blank || !terms.isEmpty())) {
             QString why;
             if (options.numberGiven && options.classGiven)
                 why = QStringLiteral("%1 sınıfında %2 okul numaralı öğrenci bulunamadı.")
@@ -165,7 +168,9 @@ int run(const AppPaths &paths, const Options &options)
         }
 
         Tfrm_raporlartoplu reports(students);
-        report::Report *form = reports.QuickRep2;
+        report::Report *form = options.form == QLatin1String("gozlem") ? reports.QuickRep1
+                               : blank                                 ? reports.Cuzdan_Ornegi
+                                                                       : reports.QuickRep2;
         report::PageList *pages = form->prepare();
         report::pagepainter::writePdfFile(*pages, options.file);
         std::fprintf(stdout, "%d\n", pages->pageCount());

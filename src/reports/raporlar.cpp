@@ -13,10 +13,17 @@ Tfrm_raporlar::Tfrm_raporlar(Dataset *students, QObject *parent)
 Tfrm_raporlar::Tfrm_raporlar(Dataset *students, bool bulk, QObject *parent) : QObject(parent)
 {
     setObjectName(bulk ? QStringLiteral("frm_raporlartoplu") : QStringLiteral("frm_raporlar"));
+    QuickRep1 = new report::Report(QStringLiteral("QuickRep1"), this);
+    QuickRep1->dataset = students;
+    QuickRep1->bandPerRecord = bulk;
+    forms::buildGozlemDefteri(*QuickRep1, bulk);
     QuickRep2 = new report::Report(QStringLiteral("QuickRep2"), this);
-    forms::buildTanimaFisi(*QuickRep2);
     QuickRep2->dataset = students;
     QuickRep2->bandPerRecord = bulk;
+    forms::buildTanimaFisi(*QuickRep2);
+    // The identity card copy prints no record, in either set.
+    Cuzdan_Ornegi = new report::Report(QStringLiteral("Cuzdan_Ornegi"), this);
+    forms::buildCuzdanOrnegi(*Cuzdan_Ornegi);
 }
 
 Tfrm_raporlar::~Tfrm_raporlar() = default;

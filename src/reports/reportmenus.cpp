@@ -88,23 +88,12 @@ std::function<void()> printOf(Scope scope, Form form, QWidget *window, bool comm
     };
 }
 
-// The forms the next reports come with stay visible but disabled until then.
-bool built(Form form)
-{
-    return form == Form::Tanima;
-}
-
-std::function<void()> when(Form form, std::function<void()> action)
-{
-    return built(form) ? std::move(action) : std::function<void()>();
-}
-
 } // namespace
 
 void fillQueryMenu(QMenu *PopupMenu1, QWidget *w)
 {
-    const auto pv = [w](Scope s, Form f) { return when(f, previewOf(s, f, w, false)); };
-    const auto pr = [w](Scope s, Form f) { return when(f, printOf(s, f, w, false)); };
+    const auto pv = [w](Scope s, Form f) { return previewOf(s, f, w, false); };
+    const auto pr = [w](Scope s, Form f) { return printOf(s, f, w, false); };
 
     QMenu *selected = subMenu(PopupMenu1, "AktifSeiliKaytin1", "Aktif (Seçili) Kayıt İçin");
     QMenu *show = subMenu(selected, "RaporGster1", "Rapor Göster");
@@ -139,8 +128,8 @@ void fillQueryMenu(QMenu *PopupMenu1, QWidget *w)
 
 QMenu *addEntryMenu(QMenuBar *bar, QWidget *w)
 {
-    const auto pv = [w](Form f) { return when(f, previewOf(Scope::Single, f, w, true)); };
-    const auto pr = [w](Form f) { return when(f, printOf(Scope::Single, f, w, true)); };
+    const auto pv = [w](Form f) { return previewOf(Scope::Single, f, w, true); };
+    const auto pr = [w](Form f) { return printOf(Scope::Single, f, w, true); };
 
     QMenu *menu = bar->addMenu(QStringLiteral("Raporlama İşlemleri"));
     menu->setObjectName(QStringLiteral("Raporlamalemleri1"));

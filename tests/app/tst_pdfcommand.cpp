@@ -91,16 +91,23 @@ void TestPdfCommand::initTestCase()
 
 void TestPdfCommand::everyStudentClassOrOne_data()
 {
+    QTest::addColumn<QString>("form");
     QTest::addColumn<QStringList>("selection");
     QTest::addColumn<QString>("scope");
-    QTest::newRow("every student") << QStringList{} << "all";
-    QTest::newRow("one class") << QStringList{"--sinif", "CLASS"} << "class";
-    QTest::newRow("one class, typed in small letters") << QStringList{"--sinif=class"} << "class";
-    QTest::newRow("one student") << QStringList{"--okul-no", "NUMBER"} << "one";
+    QTest::newRow("every student") << "tanima" << QStringList{} << "all";
+    QTest::newRow("one class") << "tanima" << QStringList{"--sinif", "CLASS"} << "class";
+    QTest::newRow("one class, typed in small letters")
+        << "tanima" << QStringList{"--sinif=class"} << "class";
+    QTest::newRow("one student") << "tanima" << QStringList{"--okul-no", "NUMBER"} << "one";
+    QTest::newRow("notebook of one class")
+        << "gozlem" << QStringList{"--sinif", "CLASS"} << "class";
+    QTest::newRow("card") << "cuzdan" << QStringList{} << "card";
+    QTest::newRow("card, a class chosen") << "cuzdan" << QStringList{"--sinif", "CLASS"} << "card";
 }
 
 void TestPdfCommand::everyStudentClassOrOne()
 {
+    QFETCH(QString, form);
     QFETCH(QStringList, selection);
     QFETCH(QString, scope);
     Tdatalar data(m_home.paths().data());
@@ -117,21 +124,30 @@ void TestPdfCommand::everyStudentClassOrOne()
         s.replace("NUMBER", QString::number(number.toLongLong()));
     }
     const QString file = m_out.base() + "/" + QTest::currentDataTag() + ".pdf";
-    const Result r = velmora(
-        QStringList{"--home", m_home.base(), "--pdf", file, "--form", "tanima"} + selection);
+    const Result r =
+        velmora(QStringList{"--home", m_home.base(), "--pdf", file, "--form", form} + selection);
     QVERIFY2(r.status == 0, qPrintable(r.err));
     const int expected = scope == "all" ? 300 : scope == "class" ? m_classCount : 1;
+    const QString heading = form == "tanima"   ? "ÖĞRENCİ TANIMA FİŞİ"
+                            : form == "gozlem" ? "ÖĞRENCİ GÖZLEM DEFTERİ"
+                                               : "NÜFUS CÜZDAN";
     QCOMPARE(r.out, QString::number(expected) + "\n");
     QCOMPARE(pdfPages(file), expected);
     // Searchable text, one student per page in class and school-number order.
     const QStringList pages = pdfText(file).split('\f', Qt::SkipEmptyParts);
     QCOMPARE(pages.size(), expected);
+    if (scope == "card") {
+        QVERIFY(pages[0].contains(heading));
+        QVERIFY(pages[0].contains("Cüzdan Seri Numarası"));
+        QVERIFY(!pages[0].contains(m_names[0]));
+        return;
+    }
     if (scope == "one") {
         QVERIFY(pages[0].contains(numberName));
         return;
     }
-    for (int i : {0, 1, expected - 1})
-        QVERIFY2(pages[i].contains(m_names[i]) && pages[i].contains("ÖĞRENCİ TANIMA FİŞİ"),
+    for (int i = 0; i < expected; ++i)
+        QVERIFY2(pages[i].contains(m_names[i]) && pages[i].contains(heading),
                  qPrintable(m_names[i]));
 }
 
@@ -195,7 +211,8 @@ void TestPdfCommand::helpNamesTheOption()
     const Result r = velmora({"--help"});
     QCOMPARE(r.status, 0);
     QVERIFY(r.out.contains("--pdf DOSYA --form FORM [--sinif SINIF] [--okul-no NO]"));
-    QVERIFY(r.out.contains("tanima"));
+    for (const char *form : {"tanima", "gozlem", "cuzdan"})
+        QVERIFY(r.out.contains(form));
 }
 
 VELMORA_TEST_MAIN(TestPdfCommand)

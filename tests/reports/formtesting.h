@@ -31,6 +31,8 @@ struct Expect {
     bool checkText = true;
     // A heading whose place the layout leaves open: anywhere from x to xMax.
     double xMax = -1;
+    // A caption whose height the layout leaves open: from y - yBelow to y.
+    double yBelow = 0;
 };
 
 inline Expect cell(double x1, double x2, double y, double h = 5.0)
@@ -53,6 +55,13 @@ inline Expect heading(double x1, double x2, double y, const QString &t)
 {
     Expect e{PrimitiveKind::Text, x1, y + 0.3, -1, -1, t};
     e.xMax = x2;
+    return e;
+}
+// A box's caption 4.8 mm to its right, no lower than the box's top.
+inline Expect besideBox(double boxX, double boxY, const QString &t)
+{
+    Expect e{PrimitiveKind::Text, boxX + 4.8, boxY, -1, -1, t};
+    e.yBelow = 1.0;
     return e;
 }
 inline Expect boxText(double x, double y, double w, double h, const QString &t)
@@ -97,7 +106,8 @@ inline bool matches(const PageList &list, const Primitive &p, const Expect &e, Q
     const bool xOk = e.inCell     ? (x >= e.x + 0.5 - 1e-4 && x <= e.x + 1.1 + 1e-4)
                      : e.xMax > 0 ? (x >= e.x && x + p.w <= e.xMax + 1e-4)
                                   : near(x, e.x);
-    if (!xOk || !near(y, e.y))
+    const bool yOk = e.yBelow > 0 ? (y >= e.y - e.yBelow - 1e-4 && y <= e.y + 1e-4) : near(y, e.y);
+    if (!xOk || !yOk)
         return false;
     if (e.w >= 0 && !near(p.w, e.w))
         return false;

@@ -5,9 +5,13 @@
 #include "data/datalar.h"
 #include "dataset/database.h"
 #include "dataset/dataset.h"
+#include "reportengine/fonts.h"
 #include "reportengine/pagelist.h"
 #include "reportengine/report.h"
 #include "reports/raporlar.h"
+
+#include <memory>
+#include <tuple>
 
 using namespace formtesting;
 using report::PageList;
@@ -192,13 +196,153 @@ QList<Expect> identificationLayout(const QVariantMap &v)
     return e;
 }
 
+const QPointF notebookOrigin(10.0, 15.0);
+const double column[4] = {80.4, 110.1, 137.6, 167.2};
+
+// `ticks`: the twenty answer boxes, "1" for a ticked one.
+QList<Expect> notebookLayout(const QVariantMap &v, bool bulk, const QString &ticks)
+{
+    const auto val = [&v](const char *field) { return printed(v, QString::fromLatin1(field)); };
+    const bool filled = !v.isEmpty();
+    QList<Expect> e;
+    e << text(67.2, 3.4, "ÖĞRENCİ GÖZLEM DEFTERİ");
+    const double tops[] = {11.9, 19.1, 26.2, 33.3, 40.5, 47.6};
+    const char *const rows[][4] = {
+        {"Adı Soyadı", "OB_ADI_SOYADI", "Baba Adı", "BA_ADI_SOYADI"},
+        {"Sınıfı", "OB_SINIFI", "Babasının İşi", "BA_MESLEGI"},
+        {"Numarası", "OB_OKUL_NO", "Baba Sağ/Ölü", "BA_SAG_OLU"},
+        {"Doğum Yeri", "OB_DOGUM_YERI", "Anne Adı", "AN_ADI_SOYADI"},
+        {"Doğum Tarihi", "OB_DOGUM_YILI", "Annesinin İşi", "AN_MESLEGI"},
+        {"Cinsiyeti", "OB_CINSIYETI", "Anne Sağ/Ölü", "AN_SAG_OLU"},
+    };
+    for (int i = 0; i < 6; ++i) {
+        const double y = tops[i];
+        e << cell(3.7, 37.8, y, 6.6) << cell(38.6, 93.4, y, 6.6) << cell(96.8, 130.9, y, 6.6)
+          << cell(131.8, 186.6, y, 6.6);
+        e << text(5.0, y + 0.8, rows[i][0]) << text(40.2, y + 0.8, val(rows[i][1]))
+          << text(98.2, y + 0.8, rows[i][2]) << text(133.3, y + 0.8, val(rows[i][3]));
+    }
+    const auto question = [&e](double top, double height, const char *caption, double left) {
+        e << cell(left, left + 182.8, top, height);
+        Expect c = text(5.0, top + 1.1, caption);
+        e << c;
+    };
+    int boxes = 0;
+    const auto answer = [&](double lineTop, int col, const char *caption) {
+        e << box(column[col], lineTop, 4.0, 4.0, ticks[boxes++] == '1')
+          << besideBox(column[col], lineTop, caption);
+    };
+    question(60.3, 6.6, "Her hangi bir beden arızası var mı", 3.7);
+    answer(61.6, 0, "Evet");
+    answer(61.6, 1, "Hayır");
+    question(73.0, 6.6, "Ailenin ekonomik durumu nasıl", 3.7);
+    for (int c = 0; c < 4; ++c)
+        answer(74.3, c, QList<const char *>{"Zayıf", "Orta", "İyi", "Çok İyi"}[c]);
+    for (const auto &[top, caption, left] :
+         {std::tuple{85.7, "Derslere ilgisi", 3.7},
+          std::tuple{104.8, "Ailenin öğrenci ile ilgisi", bulk ? 1.6 : 3.7}}) {
+        question(top, 13.2, caption, left);
+        answer(top + 1.3, 0, "Çok Az");
+        answer(top + 1.3, 1, "Az");
+        answer(top + 1.3, 2, "Orta");
+        answer(top + 7.6, 0, "İyi");
+        answer(top + 7.6, 1, "Çok İyi");
+    }
+    question(123.8, 6.6, "Arkadaşları ile geçimi", 3.7);
+    for (int c = 0; c < 4; ++c)
+        answer(125.1, c, QList<const char *>{"Zayıf", "Orta", "İyi", "Çok İyi"}[c]);
+    QTEST_ASSERT(boxes == 20);
+
+    const auto fieldBoxes = [&](double lineTop, QList<const char *> captions) {
+        for (int c = 0; c < captions.size(); ++c)
+            e << box(column[c], lineTop, 4.0, 4.0, filled)
+              << besideBox(column[c], lineTop, captions[c]);
+    };
+    question(136.5, 36.0, "Geçirdiği önemli hastalıklar", 3.7);
+    fieldBoxes(137.8, {"Menenjit", "Kabakulak", "Kızamık"});
+    fieldBoxes(144.2, {"Sarılık", "Difteri", "Boğmaca"});
+    e << text(85.2, 152.4, "Diğer") << boxText(97.6, 154.3, 68.0, 17.2, val("OS_DIGER_HASTALIK"));
+    question(178.9, 26.7, "Gözlenen karakter özellikleri", 3.7);
+    fieldBoxes(180.2, {"Neşeli", "Telaşlı", "Durgun"});
+    fieldBoxes(186.5, {"Atılgan", "Sinirli", "Samimi Açık Sözlü"});
+    fieldBoxes(192.9, {"Dikkatli", "Koruyucu", "Yaratıcı"});
+    fieldBoxes(199.2, {"Lider", "Bağımlı", "Rekabetçi"});
+    question(212.7, 6.6, "Sınıf Öğretmeni", 3.7);
+    e << text(80.4, 213.8, val("OG1_SINIF_OGRETMENI"));
+    return e;
+}
+
+QList<Expect> cardLayout()
+{
+    QList<Expect> e;
+    e << boxText(36.0, 11.1, 61.6, 19.8, "NÜFUS CÜZDAN ÖRNEĞİ");
+    e << cell(135.5, 180.2, 8.5, 46.8 - 8.5) << text(150.3, 12.7, "Fotoğraf")
+      << boxText(139.7, 23.3, 36.2, 19.3,
+                 "(Fotoğraf Yapıştırıldıktan Sonra Sola Yanaşık Olarak Mühürlenecek)");
+    e << cell(9.8, 50.3, 37.8, 48.7 - 37.8) << text(12.4, 38.4, "Cüzdan Seri Numarası")
+      << line(9.8, 43.5, 50.3, 43.5);
+    for (double y : {51.5, 121.2, 144.5, 167.7, 203.5, 218.3})
+        e << line(10.1, y, 180.4, y);
+    for (double x : {10.1, 180.4})
+        e << line(x, 51.5, x, 218.3);
+    for (double x : {23.0, 98.4})
+        e << line(x, 51.5, x, 203.5);
+    for (double y : {63.0, 74.6, 86.3, 97.9, 109.5, 132.8, 156.1})
+        e << line(23.3, y, 180.7, y);
+    e << line(98.7, 138.4, 180.2, 138.4);
+    for (double x : {126.1, 153.1})
+        e << line(x, 132.8, x, 145.0);
+    e << rotated(14.0, 72.5, "İLGİLİ KİŞİNİN") << rotated(14.3, 146.6, "CÜZDANIN");
+    Expect kayitli{PrimitiveKind::RotatedText, 12.2, 124.1, 8.5, 17.5, "KAYITLI OLDUĞU"};
+    Expect onaylayan{PrimitiveKind::RotatedText, 12.4, 171.7, 7.7, 25.1, "ONAYLAYAN YETKİLİNİN"};
+    e << kayitli << onaylayan;
+    const struct {
+        double x, y;
+        const char *text;
+    } captions[] = {
+        {25.4, 52.4, "T.C. Kimlik No"},
+        {101.6, 52.4, "Cinsiyeti"},
+        {25.4, 64.6, "Soyadı"},
+        {101.6, 64.6, "Adı"},
+        {25.4, 75.9, "Baba Adı"},
+        {101.6, 75.9, "Ana Adı"},
+        {25.4, 86.8, "Doğum Yeri"},
+        {101.6, 86.8, "Doğum Tarihi (Gün - Ay - Yıl)"},
+        {25.4, 99.0, "Medeni Hali"},
+        {101.6, 99.0, "Dini"},
+        {25.9, 111.1, "Askerlik Cüzdan No"},
+        {101.6, 110.3, "Önceki/Kızlık Soyadı"},
+        {25.4, 122.5, "İl"},
+        {101.6, 122.5, "İlçe"},
+        {25.4, 133.9, "Mahalle / Köy"},
+        {106.4, 133.6, "Cilt No"},
+        {129.1, 133.6, "Aile Sıra No"},
+        {159.5, 133.6, "Sıra No."},
+        {25.4, 145.8, "Verildiği Yer"},
+        {101.6, 145.8, "Veriliş Nedeni"},
+        {25.4, 157.2, "Kayıt No."},
+        {101.6, 157.4, "Veriliş Tarihi"},
+        {25.4, 169.1, "Adı, Soyadı, Ünvanı"},
+        {101.6, 169.1, "Mühür"},
+        {25.4, 194.5, "İmzası, Tarih"},
+    };
+    for (const auto &c : captions)
+        e << text(c.x, c.y, c.text);
+    Expect note = boxText(12.4, 205.1, 166.7, 13.0,
+                          "Nüfus Cüzdan Örnekleri Noter, Resmi Daireler ve Kuruluşlarca Çıkartılıp "
+                          "Aslına Uygunluğu Onanarak İşlem Dosyasına Konulur (1587 Sayılı Nüf. "
+                          "Kanunu  57, Yönetmeliği Md.200)");
+    e << note;
+    return e;
+}
+
 // Fonts of the texts that the layout prints in bold or in another size.
 QString fontOf(const PageList &list, const QString &text)
 {
     for (const report::Primitive &p : list.pages[0].items) {
         if ((p.kind == report::PrimitiveKind::Text ||
              p.kind == report::PrimitiveKind::RotatedText) &&
-            list.string(p.ref) == text) {
+            QString(list.string(p.ref)).replace('\n', ' ') == text) {
             const report::FontSpec &f = list.font(p.font);
             return QStringLiteral("%1 %2%3")
                 .arg(f.family)
@@ -217,6 +361,11 @@ private slots:
     void identificationForm_data();
     void identificationForm();
     void identificationFormFontsAndPage();
+    void notebook_data();
+    void notebook();
+    void notebookPageAndFonts();
+    void identityCardCopy_data();
+    void identityCardCopy();
 };
 
 void TestForms::identificationForm_data()
@@ -279,3 +428,128 @@ void TestForms::identificationFormFontsAndPage()
 
 VELMORA_TEST_MAIN(TestForms)
 #include "tst_forms.moc"
+
+void TestForms::notebook_data()
+{
+    QTest::addColumn<bool>("filled");
+    QTest::addColumn<bool>("bulk");
+    QTest::newRow("filled, one student") << true << false;
+    QTest::newRow("empty, one student") << false << false;
+    QTest::newRow("filled, all found") << true << true;
+    QTest::newRow("empty, all found") << false << true;
+}
+
+void TestForms::notebook()
+{
+    QFETCH(bool, filled);
+    QFETCH(bool, bulk);
+    DataFixture f;
+    QVariantMap values;
+    QString ticks(20, '0');
+    Dataset *ds = f.data().TKayitlar;
+    if (filled) {
+        values = filledStudent();
+        values["GB_BEDEN_ARIZA"] = "Evet";
+        values["GB_EKONOMIK_DURUM"] = "İyi";
+        values["GB_DERLERLE_ILGISI"] = "Çok iyi";
+        values["GB_AILENEN_ILGISI"] = "Az";
+        values["GB_ARKADASLARI_ILGISI"] = "Zayıf";
+        for (int b : {1, 5, 11, 13, 17})
+            ticks[b - 1] = '1';
+        insertStudent(f.db(), 351, values["OB_ADI_SOYADI"].toString(),
+                      values["OB_SINIFI"].toString(), values);
+        ds->refresh();
+        ds->first();
+    } else if (bulk) {
+        ds->setFilter("[OB_SINIFI] = 'YOK*'"); // nobody found
+        ds->setFiltered(true);
+    } else {
+        ds->append();
+    }
+    std::unique_ptr<Tfrm_raporlar> set(bulk ? new Tfrm_raporlartoplu(ds) : new Tfrm_raporlar(ds));
+    const PageList *list = set->QuickRep1->prepare();
+    QCOMPARE(list->pageCount(), 1);
+    QCOMPARE(list->title, QString("ÖĞRENCİ GÖZLEM DEFTERİ ÖNİZLEME GÖRÜNÜMÜ"));
+    checkLayout(*list, 0, notebookLayout(values, bulk, ticks), notebookOrigin);
+}
+
+void TestForms::notebookPageAndFonts()
+{
+    DataFixture f;
+    Tfrm_raporlar set(f.data().TKayitlar);
+    const report::Report &r = *set.QuickRep1;
+    QCOMPARE(r.page.margins, QMarginsF(10, 15, 10, 10));
+    QCOMPARE(r.band, QSizeF(190.0, 275.4));
+    QCOMPARE(r.baseFont.pointSize, 11.0);
+    // The band is taller than the page's printable height; it prints on one page.
+    QVERIFY(r.band.height() > 297 - 15 - 10);
+    const PageList *list = set.QuickRep1->prepare();
+    QCOMPARE(list->pageCount(), 1);
+    QCOMPARE(fontOf(*list, "ÖĞRENCİ GÖZLEM DEFTERİ"), QString("Arial 11 bold"));
+    QCOMPARE(fontOf(*list, "Derslere ilgisi"), QString("Arial 11"));
+    for (const report::Primitive &p : list->pages[0].items) {
+        if (p.kind == report::PrimitiveKind::Text && list->string(p.ref) == "Diğer")
+            QVERIFY(list->font(p.font).underline);
+    }
+    // The twenty answer boxes are the report's own elements, unticked at first.
+    for (int i = 1; i <= 20; ++i) {
+        const report::Element *box =
+            const_cast<report::Report &>(r).element(QString("QRCheckBox%1").arg(i));
+        QVERIFY(box && box->kind == report::ElementKind::AnswerBox && !box->checked);
+        QCOMPARE(box->w, 40);
+    }
+}
+
+void TestForms::identityCardCopy_data()
+{
+    QTest::addColumn<bool>("bulk");
+    QTest::addColumn<bool>("students");
+    QTest::newRow("one student's set, a student current") << false << true;
+    QTest::newRow("all found, no student at all") << true << false;
+}
+
+void TestForms::identityCardCopy()
+{
+    QFETCH(bool, bulk);
+    QFETCH(bool, students);
+    DataFixture f;
+    if (students) {
+        insertStudent(f.db(), 1, "Ada Işık", "9-A", filledStudent());
+        insertStudent(f.db(), 2, "Efe Öz", "9-A");
+        f.data().TKayitlar->refresh();
+        f.data().TKayitlar->first();
+    }
+    std::unique_ptr<Tfrm_raporlar> set(bulk ? new Tfrm_raporlartoplu(f.data().TKayitlar)
+                                            : new Tfrm_raporlar(f.data().TKayitlar));
+    const report::Report &r = *set->Cuzdan_Ornegi;
+    QCOMPARE(r.title, QString("Erkek Nüfus Cüzdanı Örneği"));
+    QCOMPARE(r.page.margins, QMarginsF(10, 10, 10, 10));
+    QCOMPARE(r.band, QSizeF(190.0, 276.5));
+    const PageList *list = set->Cuzdan_Ornegi->prepare();
+    QCOMPARE(list->pageCount(), 1);
+    checkLayout(*list, 0, cardLayout(), QPointF(10, 10));
+    QCOMPARE(fontOf(*list, "NÜFUS CÜZDAN ÖRNEĞİ"), QString("Arial 20 bold"));
+    QCOMPARE(fontOf(*list, "Cinsiyeti"), QString("Arial 10 bold"));
+    QCOMPARE(fontOf(*list, "Fotoğraf"), QString("Arial 10"));
+    QCOMPARE(fontOf(*list, "İLGİLİ KİŞİNİN"), QString("Arial 11 bold"));
+    // The grid's frame and section lines are double, the rows thin.
+    int doubles = 0, thins = 0;
+    for (const report::Primitive &p : list->pages[0].items) {
+        if (p.kind == report::PrimitiveKind::Line)
+            ++((p.flags & report::primflag::DoubleLine) ? doubles : thins);
+    }
+    QCOMPARE(doubles, 6 + 2 + 2);
+    QCOMPARE(thins, 1 + 7 + 1 + 2);
+    // The side headings in two lines, each fitted into its box.
+    for (const report::Primitive &p : list->pages[0].items) {
+        if (p.kind == report::PrimitiveKind::RotatedText && (p.flags & report::primflag::Wrapped)) {
+            const QStringList lines = list->string(p.ref).split('\n');
+            QCOMPARE(lines.size(), 2);
+            const report::FontSpec &font = list->font(p.font);
+            QVERIFY(font.bold);
+            for (const QString &l : lines)
+                QVERIFY(report::textWidth(font, l) <= p.h + 0.01);
+            QVERIFY(report::lineHeight(font) * 2 <= p.w + 0.01);
+        }
+    }
+}

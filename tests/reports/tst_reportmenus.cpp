@@ -10,6 +10,7 @@
 #include "dbui/dbgrid.h"
 
 #include <QMenuBar>
+#include <memory>
 
 using namespace reporttest;
 
@@ -46,7 +47,24 @@ private slots:
     void foundStudentsPreviewAndPrint();
     void entryPreviewShowsUnsavedValues();
     void entryPrintGoesStraightToPrinter();
+    // Last: these keep one program open across their rows, and only one
+    // program runs at a time.
+    void everyQueryItemRunsItsReport_data();
+    void everyQueryItemRunsItsReport();
+    void everyEntryItemRunsItsReport_data();
+    void everyEntryItemRunsItsReport();
+    void cleanupTestCase();
+
+private:
+    std::unique_ptr<ReportFixture> m_query;
+    std::unique_ptr<ReportFixture> m_entry;
 };
+
+void TestReportMenus::cleanupTestCase()
+{
+    m_query.reset();
+    m_entry.reset();
+}
 
 void TestReportMenus::queryMenuStructure()
 {
@@ -56,26 +74,26 @@ void TestReportMenus::queryMenuStructure()
         "Aktif (Seçili) Kayıt İçin[AktifSeiliKaytin1]",
         "  Rapor Göster[RaporGster1]",
         "    Öğrenci Tanıma Fişi[renciTanmaFii3]",
-        "    Öğrenci Gözlem Defteri[renciGzlemDefteri3] off",
+        "    Öğrenci Gözlem Defteri[renciGzlemDefteri3]",
         "    -",
-        "    Nüfus Cüzdan Örneği[NfusCzdanrnei3] off",
+        "    Nüfus Cüzdan Örneği[NfusCzdanrnei3]",
         "  -",
         "  Rapor Yazdır[RaporYazdr1]",
         "    Öğrenci Tanıma Fişi[renciTanmaFii4]",
-        "    Öğrenci Gözlem Defteri[renciGzlemDefteri4] off",
+        "    Öğrenci Gözlem Defteri[renciGzlemDefteri4]",
         "    -",
-        "    Nüfus Cüzdan Örneği[NfusCzdanrnei4] off",
+        "    Nüfus Cüzdan Örneği[NfusCzdanrnei4]",
         "-",
         "Bulunan Tüm Kayıtlar İçin[BulunanTmKaytlarin1]",
         "  Rapor Göster[RaporGster2]",
         "    Öğrenci Tanıma Fişi[renciTanmaFii1]",
-        "    Öğrenci Gözlem Defteri[renciGzlemDefteri1] off",
+        "    Öğrenci Gözlem Defteri[renciGzlemDefteri1]",
         "    -",
         "    Nüfus Cüzdan Örneği[NfusCzdanrnei1] off",
         "  -",
         "  Rapor Yazdır[RaporYazdr2]",
         "    Öğrenci Tanıma Fişi[renciTanmaFii2]",
-        "    Öğrenci Gözlem Defteri[renciGzlemDefteri2] off",
+        "    Öğrenci Gözlem Defteri[renciGzlemDefteri2]",
         "    -",
         "    Nüfus Cüzdan Örneği[NfusCzdanrnei2] off",
     };
@@ -92,15 +110,15 @@ void TestReportMenus::entryMenuStructure()
     const QStringList expected{
         "Rapor Göster[RaporGster1]",
         "  Öğrenci Tanıma Fişi[renciTanmaFii3]",
-        "  Öğrenci Gözlem Defteri[renciGzlemDefteri2] off",
+        "  Öğrenci Gözlem Defteri[renciGzlemDefteri2]",
         "  -",
-        "  Nüfus Cüzdan Örneği[NfusCzdanrnei2] off",
+        "  Nüfus Cüzdan Örneği[NfusCzdanrnei2]",
         "-",
         "Rapor Yazdır[RaporYazdr1]",
         "  Öğrenci Tanıma Fişi[renciTanmaFii2]",
-        "  Öğrenci Gözlem Defteri[renciGzlemDefteri1] off",
+        "  Öğrenci Gözlem Defteri[renciGzlemDefteri1]",
         "  -",
-        "  Nüfus Cüzdan Örneği[NfusCzdanrnei1] off",
+        "  Nüfus Cüzdan Örneği[NfusCzdanrnei1]",
     };
     QCOMPARE(outline(menu), expected);
     for (QAction *a : menu->findChildren<QAction *>())
@@ -145,6 +163,134 @@ void TestReportMenus::noStudentNoReportSets()
              QStringList{"İşlem durduruldu.\r\n\r\nHiçbir kayıtlı öğrenci bulunamadı."});
     QVERIFY(!f.context().SingleReports && !f.context().BulkReports);
     QVERIFY(!f.context().frm_sorgulama->isVisible());
+}
+
+// Item, whether it previews (or prints), the report title, the pages: 1 for the
+// selected student (Oğuz Kaya of 9-B), 4 for the found students of 9-B.
+void TestReportMenus::everyQueryItemRunsItsReport_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<bool>("bulk");
+    const QString gozlem = "ÖĞRENCİ GÖZLEM DEFTERİ ÖNİZLEME GÖRÜNÜMÜ";
+    const QString cuzdan = "Erkek Nüfus Cüzdanı Örneği";
+    QTest::newRow("selected, show, identification")
+        << "renciTanmaFii3" << true << identificationTitle << 1 << false;
+    QTest::newRow("selected, show, notebook")
+        << "renciGzlemDefteri3" << true << gozlem << 1 << false;
+    QTest::newRow("selected, show, card") << "NfusCzdanrnei3" << true << cuzdan << 1 << false;
+    QTest::newRow("selected, print, identification")
+        << "renciTanmaFii4" << false << identificationTitle << 1 << false;
+    QTest::newRow("selected, print, notebook")
+        << "renciGzlemDefteri4" << false << gozlem << 1 << false;
+    QTest::newRow("selected, print, card") << "NfusCzdanrnei4" << false << cuzdan << 1 << false;
+    QTest::newRow("found, show, identification")
+        << "renciTanmaFii1" << true << identificationTitle << 4 << true;
+    QTest::newRow("found, show, notebook") << "renciGzlemDefteri1" << true << gozlem << 4 << true;
+    QTest::newRow("found, print, identification")
+        << "renciTanmaFii2" << false << identificationTitle << 4 << true;
+    QTest::newRow("found, print, notebook") << "renciGzlemDefteri2" << false << gozlem << 4 << true;
+}
+
+void TestReportMenus::everyQueryItemRunsItsReport()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, preview);
+    QFETCH(QString, title);
+    QFETCH(int, pages);
+    QFETCH(bool, bulk);
+    // One program for every row: the query window stays open between them.
+    if (!m_query) {
+        m_query = std::make_unique<ReportFixture>();
+        m_query->openReporting();
+    }
+    ReportFixture &r = *m_query;
+    r.preview->hide();
+    r.printer.jobs.clear();
+    r.f.messages.clear();
+    r.searchClass("9-B");
+    r.ds->moveTo(2); // Oğuz Kaya
+    QAction *a = r.item(r.query, qPrintable(item));
+    QVERIFY(a && a->isEnabled());
+    a->trigger();
+    const bool card = title.startsWith("Erkek");
+    AppContext &c = r.f.context();
+    Tfrm_raporlar *set = bulk ? static_cast<Tfrm_raporlar *>(c.BulkReports) : c.SingleReports;
+    report::Report *expected = card                                 ? set->Cuzdan_Ornegi
+                               : title.startsWith("ÖĞRENCİ GÖZLEM") ? set->QuickRep1
+                                                                    : set->QuickRep2;
+    QCOMPARE(expected->title, title);
+    QVERIFY(expected->pageList());
+    if (preview) {
+        QVERIFY(r.preview->isVisible());
+        QVERIFY(r.preview->Sonuc->pageList() == expected->pageList());
+        QCOMPARE(r.preview->panelText(2), "Aktif Rapor :" + title);
+        QCOMPARE(r.preview->panelText(1), QString("Sayfa : 1 / %1").arg(pages));
+        QVERIFY(r.printer.jobs.isEmpty());
+    } else {
+        QVERIFY(!r.preview->isVisible());
+        QCOMPARE(r.printer.jobs.size(), 1);
+        QVERIFY(r.printer.jobs[0].pages == expected->pageList());
+        QCOMPARE(r.printer.jobs[0].pageCount, pages);
+        QCOMPARE(r.printer.jobs[0].copies, 1);
+        QCOMPARE(r.printer.jobs[0].documentName, title);
+    }
+    const QStringList texts =
+        r.preview->isVisible() ? r.shownTexts() : r.printer.jobs[0].firstPageTexts;
+    // The selected student, or the first found (Ece Yıldız, 9); the card names nobody.
+    const QString student = bulk ? "Ece Yıldız" : "Oğuz Kaya";
+    QCOMPARE(texts.contains(student), !card);
+    QCOMPARE(r.f.messages.count(), 0);
+}
+
+void TestReportMenus::everyEntryItemRunsItsReport_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<QString>("title");
+    const QString gozlem = "ÖĞRENCİ GÖZLEM DEFTERİ ÖNİZLEME GÖRÜNÜMÜ";
+    const QString cuzdan = "Erkek Nüfus Cüzdanı Örneği";
+    QTest::newRow("show, identification") << "renciTanmaFii3" << true << identificationTitle;
+    QTest::newRow("show, notebook") << "renciGzlemDefteri2" << true << gozlem;
+    QTest::newRow("show, card") << "NfusCzdanrnei2" << true << cuzdan;
+    QTest::newRow("print, identification") << "renciTanmaFii2" << false << identificationTitle;
+    QTest::newRow("print, notebook") << "renciGzlemDefteri1" << false << gozlem;
+    QTest::newRow("print, card") << "NfusCzdanrnei1" << false << cuzdan;
+}
+
+void TestReportMenus::everyEntryItemRunsItsReport()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, preview);
+    QFETCH(QString, title);
+    if (!m_entry) {
+        m_query.reset();
+        m_entry = std::make_unique<ReportFixture>();
+        QVERIFY(entry::openOn(m_entry->f, 30));
+    }
+    ReportFixture &r = *m_entry;
+    r.preview->hide();
+    r.printer.jobs.clear();
+    Tfrm_kayit_girisi *w = r.f.context().frm_kayit_girisi;
+    r.item(w, qPrintable(item))->trigger();
+    const bool card = title.startsWith("Erkek");
+    QStringList texts;
+    if (preview) {
+        QVERIFY(r.preview->isVisible());
+        QCOMPARE(r.preview->panelText(2), "Aktif Rapor :" + title);
+        QCOMPARE(r.preview->panelText(1), QString("Sayfa : 1 / 1"));
+        texts = r.shownTexts();
+    } else {
+        QCOMPARE(r.printer.jobs.size(), 1);
+        QCOMPARE(r.printer.jobs[0].documentName, title);
+        QCOMPARE(r.printer.jobs[0].pageCount, 1);
+        texts = r.printer.jobs[0].firstPageTexts;
+    }
+    QCOMPARE(texts.contains("Gül Demir"), !card);
+    // The entry window's own single set; no bulk set exists here.
+    QVERIFY(r.f.context().SingleReports && !r.f.context().BulkReports);
 }
 
 void TestReportMenus::selectedStudentPreviewAndPrint()
