@@ -65,28 +65,63 @@ PageList *Report::prepare()
     PageBuilder builder(*list);
 
     if (!bandPerRecord || !dataset) {
+        m_row = -1;
         builder.newPage();
         printBand(builder, fieldIndex);
     } else {
+        // First ends an edit and brings the row list up to date, as a walk does.
         dataset->first();
-        if (dataset->eof()) {
-            builder.newPage();
-            printBand(builder, fieldIndex);
-        }
+        const int rows = dataset->recordCount();
         QElapsedTimer sinceEvents;
         sinceEvents.start();
-        while (!dataset->eof()) {
+        for (m_row = 0; m_row < qMax(rows, 1); ++m_row) {
             builder.newPage();
             printBand(builder, fieldIndex);
             if (sinceEvents.elapsed() >= eventInterval) {
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 sinceEvents.restart();
             }
-            dataset->next();
         }
+        m_row = -1;
+        // The run ends on the last record, as a walk to the end does.
+        if (rows > 0)
+            dataset->last();
     }
     list->finishBuilding();
     return list;
+}
+
+bool Report::haveRecord() const
+{
+    if (!dataset)
+        return false;
+    if (m_row >= 0)
+        return m_row < dataset->viewRowCount();
+    return dataset->isEditing() || dataset->recNo() >= 0;
+}
+
+QVariant Report::valueAt(int fieldIndex)
+{
+    if (!haveRecord() || fieldIndex < 0)
+        return QVariant();
+    return m_row >= 0 ? dataset->cellValue(m_row, fieldIndex) : dataset->value(fieldIndex);
+}
+
+QString Report::textAt(int fieldIndex)
+{
+    if (!haveRecord() || fieldIndex < 0)
+        return QString();
+    return m_row >= 0 ? dataset->cellText(m_row, fieldIndex) : dataset->displayText(fieldIndex);
+}
+
+QVariant Report::fieldValue(const QString &field)
+{
+    return dataset ? valueAt(dataset->checkedFieldIndex(field)) : QVariant();
+}
+
+QString Report::fieldText(const QString &field)
+{
+    return dataset ? textAt(dataset->checkedFieldIndex(field)) : QString();
 }
 
 void Report::printBand(PageBuilder &builder, const std::vector<int> &fieldIndex)
@@ -97,8 +132,6 @@ void Report::printBand(PageBuilder &builder, const std::vector<int> &fieldIndex)
     }
     const double left = page.margins.left();
     const double top = page.margins.top();
-    // A dataset with no current record has nothing to print.
-    const bool haveRecord = dataset && (dataset->isEditing() || dataset->recNo() >= 0);
     for (size_t i = 0; i < elements.size(); ++i) {
         const Element &e = elements[i];
         const QRectF rect(left + mm(e.x), top + mm(e.y), mm(e.w), mm(e.h));
@@ -108,8 +141,7 @@ void Report::printBand(PageBuilder &builder, const std::vector<int> &fieldIndex)
         case ElementKind::FieldText: {
             QString text = e.text;
             if (e.kind == ElementKind::FieldText)
-                text = haveRecord && fieldIndex[i] >= 0 ? dataset->displayText(fieldIndex[i])
-                                                        : QString();
+                text = textAt(fieldIndex[i]);
             if (e.autoSize)
                 builder.autoText(rect.topLeft(), text, font, e.opaque);
             else
@@ -117,12 +149,8 @@ void Report::printBand(PageBuilder &builder, const std::vector<int> &fieldIndex)
             break;
         }
         case ElementKind::FieldBox: {
-            bool ticked = false;
-            if (haveRecord && fieldIndex[i] >= 0) {
-                const QVariant v = dataset->value(fieldIndex[i]);
-                ticked = v.isValid() && v.toBool();
-            }
-            builder.box(rect, ticked);
+            const QVariant v = valueAt(fieldIndex[i]);
+            builder.box(rect, v.isValid() && v.toBool());
             break;
         }
         case ElementKind::AnswerBox:

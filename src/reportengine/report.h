@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSizeF>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -70,7 +71,9 @@ struct PageSetup {
 // dataset's current record (its edit buffer while it is being edited); bound,
 // the band prints once per record of the dataset, each on a page of its own,
 // in the dataset's filter and order, and the run leaves the dataset on its
-// last record. An empty dataset prints the band once with empty fields.
+// last record (a run reads the rows where they stand and moves the cursor
+// once, at the end, so nothing that follows the cursor works for every
+// record). An empty dataset prints the band once with empty fields.
 //
 // The report owns the page list of its latest preparation; it goes when the
 // report goes, and anything showing it sees it disappear.
@@ -94,6 +97,10 @@ public:
     Element *element(const QString &name);
     // Sets an answer box, as a print handler does.
     void setChecked(const QString &name, bool checked);
+    // The record being printed: a field's value and its display text, for
+    // print handlers. Null and empty when there is no record.
+    QVariant fieldValue(const QString &field);
+    QString fieldText(const QString &field);
 
     // Builds the pages anew into a fresh page list owned by the report,
     // replacing the previous one, titled with the report's title. Throws
@@ -103,8 +110,14 @@ public:
 
 private:
     void printBand(PageBuilder &builder, const std::vector<int> &fieldIndex);
+    bool haveRecord() const;
+    QVariant valueAt(int fieldIndex);
+    QString textAt(int fieldIndex);
 
     QPointer<PageList> m_pageList;
+    // The row of the dataset's view being printed by a bound run; -1 while
+    // the band prints the current record.
+    int m_row = -1;
 };
 
 } // namespace report

@@ -1,7 +1,6 @@
 #include "reports/forms.h"
 
 #include "data/picklists.h"
-#include "dataset/dataset.h"
 #include "reports/formlayout.h"
 
 namespace forms {
@@ -38,7 +37,7 @@ QString checkBox(int n)
 // boxes is drawn, so the boxes always show the record being printed.
 void applyRule(report::Report &r, const QString &field, const QStringList &words, int firstBox)
 {
-    const QString value = r.dataset ? r.dataset->asString(field) : QString();
+    const QString value = r.fieldValue(field).toString();
     bool matched = false;
     for (int i = 0; i < words.size(); ++i) {
         const bool tick = !matched && value == words[i];

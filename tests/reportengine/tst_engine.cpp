@@ -255,8 +255,8 @@ void TestEngine::printHandlersRunBeforeTheBandIsDrawn()
     Element caption;
     caption.text = "Evet";
     // The caption after the box sets it, as the notebook's rows do.
-    caption.beforePrint = [&r, ds] {
-        r.setChecked("Box1", ds->asString("GB_BEDEN_ARIZA") == QLatin1String("Evet"));
+    caption.beforePrint = [&r] {
+        r.setChecked("Box1", r.fieldValue("GB_BEDEN_ARIZA") == QLatin1String("Evet"));
     };
     r.add(caption);
     const PageList *list = r.prepare();

@@ -337,6 +337,15 @@ void TestReportMenus::foundStudentsPreviewAndPrint()
     QCOMPARE(r.ds->recNo(), 3);
     QCOMPARE(r.query->DBGrid1->currentIndex().row(), 3);
 
+    // The identity card items for all found students stay disabled and run nothing.
+    r.preview->hide();
+    for (const char *card : {"NfusCzdanrnei1", "NfusCzdanrnei2"}) {
+        QVERIFY(!r.item(r.query, card)->isEnabled());
+        r.item(r.query, card)->trigger();
+    }
+    QVERIFY(!r.preview->isVisible());
+    QVERIFY(r.printer.jobs.isEmpty());
+
     r.searchClass(QString()); // every student
     r.item(r.query, "renciTanmaFii2")->trigger();
     QCOMPARE(r.printer.jobs.size(), 1);
