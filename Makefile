@@ -3,8 +3,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test screenshots bench fuzz clean
+.PHONY: all deps configure build run test screenshots bench install package fuzz clean
 
 all: build
 
@@ -30,18 +31,33 @@ screenshots: build
 
 bench: build
 	./$(BUILD)/bench/velmora_bench
+	./$(BUILD)/bench/velmora_bench_import
 	./$(BUILD)/bench/velmora_bench_reports
 
-# The saved-report reader under libFuzzer, where clang is installed; runs for
-# FUZZ_TIME seconds on a copy of the seed corpus. Findings go to build-fuzz/.
-FUZZ_TIME ?= 60
-fuzz:
-	@command -v clang++ >/dev/null 2>&1 || { echo "clang gerekli: sudo apt-get install clang"; exit 1; }
-	cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build-fuzz -j$(JOBS)
-	mkdir -p build-fuzz/corpus && cp -n tests/reportengine/qrp_corpus/* build-fuzz/corpus/
-	cd build-fuzz && ./velmora_fuzz_qrp -max_total_time=$(FUZZ_TIME) -rss_limit_mb=1024 \
-		-malloc_limit_mb=256 -max_len=65536 corpus
+# The program, its desktop entry and icons under PREFIX (default /usr/local).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the same files in $(BUILD), installing under /usr.
+package: build
+	@if command -v desktop-file-validate >/dev/null 2>&1; then \
+		desktop-file-validate packaging/velmora.desktop; fi
+	cd $(BUILD) && cpack -G DEB
+
+# Fuzzes our Paradox byte readers and the saved-report reader for FUZZ_SECONDS
+# each where clang is installed, starting from the committed seeds; new inputs
+# gather in $(BUILD)-fuzz/corpus and $(BUILD)-fuzz/corpus-qrp.
+FUZZ_SECONDS ?= 60
+fuzz: configure
+	@command -v clang++ >/dev/null 2>&1 || { echo "make fuzz: clang++ gerekli (sudo apt-get install clang)"; exit 1; }
+	cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+		-DCMAKE_CXX_COMPILER=clang++ -DVELMORA_FUZZ=ON
+	cmake --build $(BUILD)-fuzz -j$(JOBS) --target fuzz_paradox fuzz_qrp
+	mkdir -p $(BUILD)-fuzz/corpus $(BUILD)-fuzz/corpus-qrp
+	./$(BUILD)-fuzz/fuzz/fuzz_paradox -max_total_time=$(FUZZ_SECONDS) -max_len=16384 \
+		$(BUILD)-fuzz/corpus fuzz/corpus/paradox
+	./$(BUILD)-fuzz/fuzz/fuzz_qrp -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
+		-rss_limit_mb=1024 -malloc_limit_mb=256 $(BUILD)-fuzz/corpus-qrp fuzz/corpus/qrp
 
 clean:
-	rm -rf $(BUILD) build-fuzz
+	rm -rf $(BUILD)

@@ -162,8 +162,11 @@ Pair classFilter(School &s)
     reset(ds);
     ds->setIndexFieldNames(QStringLiteral("OB_SINIFI;OB_OKUL_NO"));
     ds->setFiltered(true);
+    // The column is in Turkish order, where a range of texts also holds their
+    // other letter cases: an exact prefix needs the byte-wise range as well.
     sqlite3_stmt *ids = s.base.prepare(QStringLiteral(
-        "SELECT rowid FROM \"Veriler\" WHERE (\"OB_SINIFI\" >= ?1 AND \"OB_SINIFI\" < ?2) ORDER BY "
+        "SELECT rowid FROM \"Veriler\" WHERE (\"OB_SINIFI\" >= ?1 AND \"OB_SINIFI\" < ?2 AND "
+        "\"OB_SINIFI\" COLLATE BINARY >= ?1 AND \"OB_SINIFI\" COLLATE BINARY < ?2) ORDER BY "
         "\"OB_SINIFI\" COLLATE TURKCE, \"OB_OKUL_NO\", rowid"));
     sqlite3_stmt *field =
         s.base.prepare(QStringLiteral("SELECT \"OB_ADI_SOYADI\" FROM \"Veriler\" WHERE rowid=?1"));

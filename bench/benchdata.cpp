@@ -18,7 +18,7 @@ namespace benchdata {
 namespace {
 
 // Raised whenever the generated rows change, so stale files are made again.
-constexpr int generatorVersion = 1;
+constexpr int generatorVersion = 2;
 
 const char *const firstNames[] = {
     "Ayşe",    "Fatma",  "Zeynep",  "Elif",   "Emine", "Hatice", "Merve",   "Büşra",
@@ -166,9 +166,6 @@ void generate(const QString &folder, int students)
     }
     sqlite3_finalize(st);
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    const QByteArray version =
-        QStringLiteral("PRAGMA user_version=%1").arg(generatorVersion).toUtf8();
-    check(sqlite3_exec(db, version.constData(), nullptr, nullptr, nullptr), db);
     check(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), db);
 }
 

@@ -1,3 +1,4 @@
+#include "app/appicon.h"
 #include "app/startup.h"
 #include "dbui/guard.h"
 
@@ -22,12 +23,14 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    // Batch modes need no display.
-    if (options.pdf.requested() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // A batch mode shows no window, so it needs no display either.
+    if (isBatchMode(options) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     GuardedApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QApplication::setWindowIcon(appicon::icon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
     installTurkishTranslations(application);
     return runProgram(application, options);
 }

@@ -3,11 +3,14 @@
 #include "app/background.h"
 #include "app/context.h"
 #include "data/datalar.h"
+#include "dataset/database.h"
 #include "dataset/dataset.h"
 #include "dbui/guard.h"
 #include "dbui/linklabel.h"
 #include "dbui/messages.h"
 #include "dbui/windowhelpers.h"
+#include "import/aktarim.h"
+#include "import/paradoximport.h"
 #include "query/sorgulama.h"
 #include "records/kayit_girisi.h"
 #include "reference/ogretmenler.h"
@@ -133,6 +136,10 @@ Tfrm_anasayfa::Tfrm_anasayfa(QWidget *parent) : QWidget(parent, windowhelpers::f
     SERBESTSQL1 = PopupMenu1->addAction(QStringLiteral("SERBEST SQL"));
     SERBESTSQL1->setObjectName(QStringLiteral("SERBESTSQL1"));
     connect(SERBESTSQL1, &QAction::triggered, this, guarded([this] { SERBESTSQL1Click(); }));
+    PARADOXVERILERINIAKTAR1 = PopupMenu1->addAction(QStringLiteral("PARADOX VERİLERİNİ AKTAR"));
+    PARADOXVERILERINIAKTAR1->setObjectName(QStringLiteral("PARADOXVERILERINIAKTAR1"));
+    connect(PARADOXVERILERINIAKTAR1, &QAction::triggered, this,
+            guarded([this] { PARADOXVERILERINIAKTAR1Click(); }));
 
     windowhelpers::centerOnScreen(this);
 }
@@ -273,4 +280,19 @@ void Tfrm_anasayfa::SERBESTSQL1Click()
         if (window)
             window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     }
+}
+
+void Tfrm_anasayfa::PARADOXVERILERINIAKTAR1Click()
+{
+    // Refused before the folder is asked for: only an empty data folder takes an import.
+    if (paradoximport::targetHasData(app().datalar->database())) {
+        messages().error(paradoximport::notEmptyText());
+        return;
+    }
+    {
+        Tfrm_paradox_aktarimi window(this);
+        window.exec();
+    }
+    // The classes of the imported teachers.
+    RebuildSinifList();
 }

@@ -10,9 +10,10 @@ class QMenu;
 class LinkLabel;
 
 // The main window: nine links over a background picture, each opening one job,
-// a right-click menu with free SQL, and the hidden class list Sinif_List that
-// other windows copy (an empty entry, then every teacher's class in the
-// teachers table's order), rebuilt every time the window is shown.
+// a right-click menu (free SQL, the import of Paradox tables), and the hidden
+// class list Sinif_List that other windows copy (an empty entry, then every
+// teacher's class in the teachers table's order), rebuilt every time the
+// window is shown.
 class Tfrm_anasayfa : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +40,7 @@ public:
     QFrame *Panel1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *SERBESTSQL1 = nullptr;
+    QAction *PARADOXVERILERINIAKTAR1 = nullptr;
 
     void RzLabel1Click();
     void RzLabel2Click();
@@ -50,6 +52,7 @@ public:
     void RzLabel7Click();
     void RzLabel8Click();
     void SERBESTSQL1Click();
+    void PARADOXVERILERINIAKTAR1Click();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -2,10 +2,13 @@
 
 #include "app/anasayfa.h"
 #include "app/context.h"
+#include "app/mainloop.h"
 #include "data/datalar.h"
 #include "data/demodata.h"
+#include "dataset/database.h"
 #include "dataset/engineerror.h"
 #include "dbui/messages.h"
+#include "import/paradoximport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,7 +25,62 @@ void printError(const QString &text)
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
+// Why the data folder could not be locked, with the exit status: 3 when
+// another program has it open, 1 when the folder cannot be written.
+struct LockRefusal {
+    QString text;
+    int status;
+};
+
+LockRefusal lockRefusal(QLockFile::LockError error, const QString &dataFolder)
+{
+    const QString folder = QDir::toNativeSeparators(dataFolder);
+    switch (error) {
+    case QLockFile::LockFailedError:
+        return {QStringLiteral("Velmora bu veri klasörüyle zaten çalışıyor:\n%1\n\n"
+                               "Açık olan programı kullanın.")
+                    .arg(folder),
+                3};
+    case QLockFile::PermissionError:
+        return {QStringLiteral("Veri klasörüne yazılamıyor:\n%1\n\nKlasör başka bir kullanıcıya "
+                               "ait ya da salt okunur. Klasörün yazma iznini verin ya da --home "
+                               "ile başka bir klasör gösterin.")
+                    .arg(folder),
+                1};
+    default:
+        return {QStringLiteral("Veri klasöründe kilit dosyası oluşturulamadı:\n%1\n\nDiskte yer "
+                               "olduğunu ve klasörün erişim izinlerini denetleyin.")
+                    .arg(folder),
+                1};
+    }
+}
+
+// Brings the Paradox tables of `source` into the data folder; the counts go to
+// standard output, every message to standard error.
+int importParadox(const QString &dataFolder, const QString &source)
+{
+    Tdatalar data(dataFolder);
+    Database &db = data.database();
+    if (paradoximport::targetHasData(db)) {
+        printError(QStringLiteral("--import-paradox: %1")
+                       .arg(MessageService::screenText(paradoximport::notEmptyText())));
+        return 2;
+    }
+    paradoximport::Import import(db, dataFolder, source);
+    const std::optional<paradoximport::Outcome> outcome = import.run();
+    for (const QString &line : paradoximport::summaryLines(*outcome))
+        std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData());
+    std::fprintf(stdout, "Rapor: %s\n",
+                 QDir::toNativeSeparators(outcome->reportPath).toLocal8Bit().constData());
+    return 0;
+}
+
 } // namespace
+
+bool isBatchMode(const StartupOptions &options)
+{
+    return !options.importParadox.isEmpty() || options.pdf.requested();
+}
 
 bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, QString &error)
 {
@@ -49,6 +107,13 @@ bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, 
                 error = QStringLiteral("--home= seçeneğinden sonra bir klasör adı yazın.");
                 return false;
             }
+        } else if (a == QLatin1String("--import-paradox")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
+                error = QStringLiteral("--import-paradox seçeneğinden sonra Paradox tablolarının "
+                                       "bulunduğu klasörü yazın.");
+                return false;
+            }
+            options.importParadox = arguments[++i];
         } else if (a.startsWith(QLatin1Char('-'))) {
             error = QStringLiteral("Bilinmeyen seçenek: %1\n'velmora --help' ile seçenekleri "
                                    "görebilirsiniz.")
@@ -65,19 +130,25 @@ bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, 
 QString startupHelpText()
 {
     return QStringLiteral(
-        "Kullanım: velmora [seçenekler]\n"
-        "\n"
-        "Velmora: sınıf öğretmenleri ve rehber öğretmenler için öğrenci bilgi programı.\n"
-        "\n"
-        "Seçenekler:\n"
-        "  --home KLASÖR  Ana klasör olarak bu çalıştırma için KLASÖR'ü kullanır\n"
-        "                 (varsayılan: %1). Veriler KLASÖR/Veriler içinde tutulur.\n"
-        "                 VELMORA_HOME ortam değişkeni de aynı işi görür.\n"
-        "  --demo         Boş bir veri klasörünü örnek bir okulla (sınıflar, öğretmenler,\n"
-        "                 300 öğrenci) doldurur, sonra programı açar. Klasörde öğrenci,\n"
-        "                 sınıf ya da öğretmen varsa hiçbir şeyi değiştirmez ve çıkar.\n"
-        "%2"
-        "  --help         Bu yardımı gösterir.\n")
+               "Kullanım: velmora [seçenekler]\n"
+               "\n"
+               "Velmora: sınıf öğretmenleri ve rehber öğretmenler için öğrenci bilgi programı.\n"
+               "\n"
+               "Seçenekler:\n"
+               "  --home KLASÖR  Ana klasör olarak bu çalıştırma için KLASÖR'ü kullanır\n"
+               "                 (varsayılan: %1). Veriler KLASÖR/Veriler içinde tutulur.\n"
+               "                 VELMORA_HOME ortam değişkeni de aynı işi görür.\n"
+               "  --demo         Boş bir veri klasörünü örnek bir okulla (sınıflar, öğretmenler,\n"
+               "                 300 öğrenci) doldurur, sonra programı açar. Klasörde öğrenci,\n"
+               "                 sınıf ya da öğretmen varsa hiçbir şeyi değiştirmez ve çıkar.\n"
+               "  --import-paradox KLASÖR\n"
+               "                 Eski programın KLASÖR'deki Paradox tablolarını (Veriler.DB,\n"
+               "                 Okul_Blg.db, Siniflar.db, ogretmenler.db, yilsonu.db) boş veri\n"
+               "                 klasörüne aktarır, tablo başına okunan, aktarılan ve ayrılan\n"
+               "                 kayıt sayılarını yazar ve çıkar. Aktarılamayan kayıtlar\n"
+               "                 Veriler/aktarim-<tarih-saat>.txt raporunda listelenir.\n"
+               "%2"
+               "  --help         Bu yardımı gösterir.\n")
         .arg(QDir::toNativeSeparators(AppPaths::defaultBase()), batchpdf::helpText());
 }
 
@@ -95,6 +166,7 @@ void installTurkishTranslations(QApplication &application)
 int runProgram(QApplication &application, const StartupOptions &options)
 {
     const AppPaths paths = AppPaths::resolve(options.home);
+    // Reads the data folder and makes none.
     if (options.pdf.requested())
         return batchpdf::run(paths, options.pdf);
 
@@ -104,7 +176,8 @@ int runProgram(QApplication &application, const StartupOptions &options)
                                             "gösterin.")
                                  .arg(QDir::toNativeSeparators(paths.data()));
         printError(text);
-        messages().error(text);
+        if (!isBatchMode(options))
+            messages().error(text);
         return 1;
     }
     QFile::setPermissions(paths.data(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -113,34 +186,43 @@ int runProgram(QApplication &application, const StartupOptions &options)
     const QString lockFile = QDir(paths.data()).filePath(QStringLiteral(".velmora.lock"));
     QLockFile lock(lockFile);
     lock.setStaleLockTime(0);
-    const bool locked = lock.tryLock(100);
-    if (locked)
-        QFile::setPermissions(lockFile, QFile::ReadOwner | QFile::WriteOwner);
-    if (!locked) {
-        const QString text = QStringLiteral("Velmora bu veri klasörüyle zaten çalışıyor:\n%1\n\n"
-                                            "Açık olan programı kullanın.")
-                                 .arg(QDir::toNativeSeparators(paths.data()));
-        printError(text);
-        messages().notice(text);
-        return 3;
+    if (!lock.tryLock(100)) {
+        const LockRefusal refusal = lockRefusal(lock.error(), paths.data());
+        printError(refusal.text);
+        if (isBatchMode(options))
+            return refusal.status;
+        if (refusal.status == 3)
+            messages().notice(refusal.text);
+        else
+            messages().error(refusal.text);
+        return refusal.status;
     }
+    QFile::setPermissions(lockFile, QFile::ReadOwner | QFile::WriteOwner);
 
     try {
+        if (!options.importParadox.isEmpty())
+            return importParadox(paths.data(), options.importParadox);
         if (options.demo) {
             Tdatalar data(paths.data());
             if (demodata::hasData(data)) {
-                printError(QStringLiteral("--demo (%1): %2")
-                               .arg(QDir::toNativeSeparators(paths.data()), demodata::notEmptyText()));
+                printError(
+                    QStringLiteral("--demo (%1): %2")
+                        .arg(QDir::toNativeSeparators(paths.data()), demodata::notEmptyText()));
                 return 2;
             }
             demodata::fill(data);
         }
         AppContext context(paths);
+        // Closing the main window ends the program, whatever else is open.
+        EndWithWindow end(context.frm_anasayfa);
         context.frm_anasayfa->show();
+        if (!context.datalar->upgradeNotice().isEmpty())
+            messages().warning(context.datalar->upgradeNotice());
         return application.exec();
     } catch (const EngineError &e) {
         printError(e.message());
-        messages().error(e.message());
+        if (!isBatchMode(options))
+            messages().error(e.message());
         return 1;
     }
 }

@@ -11,12 +11,16 @@ struct StartupOptions {
     QString home;
     bool demo = false;
     bool help = false;
+    QString importParadox; // folder of Paradox tables to bring in, then exit
     // --pdf FILE --form ...: forms into a PDF without a window.
     batchpdf::Options pdf;
 };
 
-// Reads the command line (--home DIR, --demo, --help, --pdf ...). Returns false with a
-// Turkish reason for an unknown option or a missing folder name.
+// Modes that do one job without a window and exit.
+bool isBatchMode(const StartupOptions &options);
+
+// Reads the command line (--home DIR, --demo, --import-paradox DIR, --pdf ..., --help).
+// Returns false with a Turkish reason for an unknown option or a missing folder name.
 bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, QString &error);
 QString startupHelpText();
 

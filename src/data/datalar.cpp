@@ -1,5 +1,6 @@
 #include "data/datalar.h"
 
+#include "data/backup.h"
 #include "data/schema.h"
 #include "data/sqlhelp.h"
 #include "data/transaction.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cstdio>
 #include <sqlite3.h>
 
 namespace {
@@ -135,6 +137,53 @@ void createPrivateFile(const QString &path)
                               .arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
+// Write access is checked before the engine touches the file: opening a
+// write-protected file would leave journal files beside it that keep their
+// protection after the file itself is made writable again.
+void checkWritable(const QString &file)
+{
+    if (!QFileInfo(file).isWritable())
+        throw EngineError(QStringLiteral("Veri dosyasına yazılamıyor: %1\nDosya salt okunur. "
+                                         "Dosyanın yazma iznini verin ya da --home ile başka bir "
+                                         "klasör gösterin.")
+                              .arg(QDir::toNativeSeparators(file)));
+}
+
+// Journal files left write-protected by an earlier start (they take the
+// rights the data file had then) are given back to their owner; the engine
+// could not open the file through them.
+void repairSideFiles(const QString &file)
+{
+    for (const char *suffix : {"-wal", "-shm"}) {
+        const QString side = file + QLatin1String(suffix);
+        const QFileInfo info(side);
+        if (!info.exists() || info.isWritable())
+            continue;
+        if (!QFile::setPermissions(side, ownerFile))
+            throw EngineError(QStringLiteral("Veri dosyasının yanındaki %1 dosyasına yazılamıyor. "
+                                             "Dosya başka bir kullanıcıya ait ya da salt okunur; "
+                                             "yazma iznini verin.")
+                                  .arg(QDir::toNativeSeparators(side)));
+    }
+}
+
+QString upgradeText(const QString &backupPath, const QStringList &overlong)
+{
+    QString text = QStringLiteral("Veri dosyası programın bu sürümüne göre yenilendi. Önceki "
+                                  "hâlinin yedeği: %1")
+                       .arg(QDir::toNativeSeparators(backupPath));
+    if (overlong.isEmpty())
+        return text;
+    text += QStringLiteral("\n\nAşağıdaki kayıtlarda alanına sığmayan metinler var. Değerler "
+                           "olduğu gibi korundu; bu alanları değiştirirken metni alanın boyuna "
+                           "göre kısaltın:\n");
+    constexpr int shown = 10;
+    text += overlong.mid(0, shown).join(QLatin1Char('\n'));
+    if (overlong.size() > shown)
+        text += QStringLiteral("\n... ve %1 değer daha.").arg(overlong.size() - shown);
+    return text;
+}
+
 void writeHelpFileIfMissing(const QString &path)
 {
     if (QFileInfo::exists(path))
@@ -156,6 +205,13 @@ Tdatalar::Tdatalar(const QString &dataFolder, QObject *parent)
     const QString file = QDir(dataFolder).filePath(databaseFileName());
     if (!QFileInfo::exists(file))
         createPrivateFile(file);
+    checkWritable(file);
+    // Nothing is written before the file is known to be this program's: a
+    // foreign, damaged or newer file is refused exactly as it was.
+    const schema::FileIdentity identity = schema::inspect(file);
+    if (!identity.opens())
+        throw EngineError(identity.reason);
+    repairSideFiles(file);
     m_db = std::make_unique<Database>(file);
     // The engine opens a write-protected file for reading only; every save
     // would then fail, so the program does not start on it.
@@ -164,12 +220,20 @@ Tdatalar::Tdatalar(const QString &dataFolder, QObject *parent)
                                          "Dosyanın yazma iznini verin ya da --home ile başka bir "
                                          "klasör gösterin.")
                               .arg(QDir::toNativeSeparators(file)));
+    // A file of an earlier version is copied before it is brought up to date;
+    // without the copy nothing changes.
+    const bool upgrading = identity.kind == schema::FileIdentity::Older;
+    const QString backupPath = upgrading ? backup::make(*m_db, dataFolder) : QString();
 
-    // Creating the missing tables and opening the datasets is one transaction:
-    // a file that turns out not to be ours is left exactly as it was.
+    // Setting up or upgrading the tables and opening the datasets is one
+    // transaction: a failure leaves the file exactly as it was.
+    QStringList overlong;
     try {
         WriteTransaction transaction(*m_db);
-        schema::create(*m_db);
+        if (upgrading)
+            overlong = schema::upgrade(*m_db);
+        else
+            schema::create(*m_db);
         TOkul_Blg = new Dataset(*m_db, schema::school, okulFields(), QString(), this);
         TSiniflar = new Dataset(*m_db, schema::classes, siniflarFields(), QString(), this);
         TOgretmenler = new Dataset(*m_db, schema::teachers, ogretmenlerFields(), QString(), this);
@@ -191,6 +255,12 @@ Tdatalar::Tdatalar(const QString &dataFolder, QObject *parent)
         throw;
     }
     writeHelpFileIfMissing(helpFile());
+    if (upgrading) {
+        m_upgradeNotice = upgradeText(backupPath, overlong);
+        std::fprintf(stderr, "%s\n", m_upgradeNotice.toLocal8Bit().constData());
+        for (const QString &line : overlong.mid(10))
+            std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    }
 
     DOkul_Blg = new DataSource(TOkul_Blg, this);
     DSiniflar = new DataSource(TSiniflar, this);

@@ -38,7 +38,13 @@ public:
     // File name of the database inside the data folder.
     static QString databaseFileName() { return QStringLiteral("Velmora.sqlite"); }
 
+    // Set when opening brought a file of an earlier version up to date: what
+    // the user should know (where the copy of the old file is, texts longer
+    // than their fields that were kept). Also written to standard error.
+    const QString &upgradeNotice() const { return m_upgradeNotice; }
+
 private:
     QString m_dataFolder;
+    QString m_upgradeNotice;
     std::unique_ptr<Database> m_db;
 };

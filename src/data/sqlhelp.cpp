@@ -31,13 +31,15 @@ WHERE OB_CINSIYETI = 'Kız' AND OB_KAN_GRUBU = '0 RH+'</pre>
 <pre>SELECT OB_OKUL_NO, OB_ADI_SOYADI FROM Veriler WHERE OB_ADI_SOYADI LIKE 'Ay%'</pre>
 <p>Adı "Ay" ile başlayan öğrencileri listeler. <b>%</b> işareti herhangi bir metnin,
 <b>_</b> işareti tek bir karakterin yerini tutar: '%YILMAZ' YILMAZ ile biten,
-'%can%' içinde "can" geçen adları bulur.</p>
+'%can%' içinde "can" geçen adları bulur. LIKE büyük-küçük harf ayırmaz ve Türkçe
+harfleri tanır: 'şu%' "Şule" adını, 'i%' "İpek" adını bulur.</p>
 
 <h3>4. Sıralamak: ORDER BY</h3>
 <pre>SELECT OB_SINIFI, OB_OKUL_NO, OB_ADI_SOYADI FROM Veriler ORDER BY OB_SINIFI, OB_OKUL_NO</pre>
 <p>Sınıfa, sınıf içinde okul numarasına göre sıralar. Tersine sıralamak için alan
-adından sonra DESC yazın. Türkçe alfabeye göre ad sıralaması için:</p>
-<pre>SELECT OB_ADI_SOYADI FROM Veriler ORDER BY OB_ADI_SOYADI COLLATE TURKCE</pre>
+adından sonra DESC yazın. Metin alanları Türkçe alfabe sırasıyla sıralanır
+(A B C Ç D ... I İ ... O Ö ... S Ş ... U Ü ...):</p>
+<pre>SELECT OB_ADI_SOYADI FROM Veriler ORDER BY OB_ADI_SOYADI</pre>
 
 <h3>5. Saymak ve gruplamak</h3>
 <pre>SELECT OB_SINIFI, COUNT(*) FROM Veriler GROUP BY OB_SINIFI</pre>

@@ -41,7 +41,8 @@ QString translateMessage(const QString &message)
         {"^no such table: (.+)$", "'%1' adlı bir tablo yok. Tablo adını denetleyin "
                                   "(Veriler, Okul_Blg, Siniflar, ogretmenler, yilsonu)."},
         {"^no such column: (.+)$", "'%1' adlı bir alan yok. Alan adını denetleyin."},
-        {"^near \"(.+)\": syntax error$", "SQL sözdizimi hatası: \"%1\" yakınında bir yanlışlık var."},
+        {"^near \"(.+)\": syntax error$",
+         "SQL sözdizimi hatası: \"%1\" yakınında bir yanlışlık var."},
         {"^incomplete input$", "SQL ifadesi eksik; ifadenin sonunu denetleyin."},
         {"^unrecognized token: (.+)$", "SQL ifadesinde tanınmayan simge: %1. Kapanmamış bir tırnak "
                                        "olabilir."},
@@ -69,10 +70,82 @@ QString translateMessage(const QString &message)
     return QString();
 }
 
+QString quotedName(const QString &name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString sqlLiteral(const QString &text)
+{
+    QString q = text;
+    q.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+QString columnDefinition(const FieldDef &f, const QString &primaryKey,
+                         const Database::TableOptions &options)
+{
+    QString column = quotedName(f.name) + QLatin1Char(' ') + sqlType(f);
+    if (f.isTextual() && !options.textCollation.isEmpty())
+        column += QStringLiteral(" COLLATE ") + options.textCollation;
+    if (f.type == FieldType::AutoInc)
+        column += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+    else if (f.name.compare(primaryKey, Qt::CaseInsensitive) == 0)
+        column += QStringLiteral(" NOT NULL PRIMARY KEY");
+    return column;
+}
+
+QString sizeMessage(const QString &table, const FieldDef &f)
+{
+    return QStringLiteral("Metin çok uzun: %1 tablosunun %2 alanı en çok %3 karakter alabilir. "
+                          "Hiçbir kayıt değiştirilmedi; metni kısaltıp yeniden deneyin.")
+        .arg(table, f.name)
+        .arg(f.size);
+}
+
+// Two triggers per table: one for new rows, one for changed values. A stored
+// text that was already too long before the checks existed stays savable as
+// long as it is not changed; a change must fit. The WHEN clause is one cheap
+// test per row; the body, which names the field, runs only when it fails.
+QString sizeTriggers(const QString &table, const FieldList &fields)
+{
+    QStringList insertTests, updateTests, insertBody, updateBody;
+    for (const FieldDef &f : fields) {
+        if (f.type != FieldType::Text || f.size <= 0)
+            continue;
+        const QString col = QStringLiteral("NEW.") + quotedName(f.name);
+        const QString tooLong = QStringLiteral("length(%1) > %2").arg(col).arg(f.size);
+        const QString changed =
+            QStringLiteral("(%1 IS NOT OLD.%2 AND %3)").arg(col, quotedName(f.name), tooLong);
+        const QString raise = QStringLiteral("SELECT RAISE(ABORT, %1) WHERE %2;")
+                                  .arg(sqlLiteral(sizeMessage(table, f)));
+        insertTests << tooLong;
+        updateTests << changed;
+        insertBody << raise.arg(tooLong);
+        updateBody << raise.arg(changed);
+    }
+    if (insertTests.isEmpty())
+        return QString();
+    return QStringLiteral(
+               "CREATE TRIGGER IF NOT EXISTS %1 BEFORE INSERT ON %2 WHEN %3 BEGIN %4 END;"
+               "CREATE TRIGGER IF NOT EXISTS %5 BEFORE UPDATE ON %2 WHEN %6 BEGIN %7 "
+               "END;")
+        .arg(quotedName(table + QStringLiteral("_metin_boyu_ekle")), quotedName(table),
+             insertTests.join(QStringLiteral(" OR ")), insertBody.join(QLatin1Char(' ')),
+             quotedName(table + QStringLiteral("_metin_boyu_degistir")),
+             updateTests.join(QStringLiteral(" OR ")), updateBody.join(QLatin1Char(' ')));
+}
+
 } // namespace
 
 QString sqliteErrorText(int code, const QString &message, const QString &path)
 {
+    // The file's own checks (the text sizes) raise messages already written
+    // for the user.
+    if (code == SQLITE_CONSTRAINT_TRIGGER && !message.isEmpty())
+        return message;
     const QString where = path.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(path);
     switch (code & 0xFF) {
     case SQLITE_BUSY:
@@ -124,9 +197,10 @@ Database::Database(const QString &filePath, QObject *parent) : QObject(parent), 
             const QString reason = db.lastError().text();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
-            throw EngineError(QStringLiteral("Veri dosyası açılamadı (%1). Klasörün var olduğunu ve "
-                                             "yazılabilir olduğunu denetleyin.\n%2")
-                                  .arg(filePath, reason));
+            throw EngineError(
+                QStringLiteral("Veri dosyası açılamadı (%1). Klasörün var olduğunu ve "
+                               "yazılabilir olduğunu denetleyin.\n%2")
+                    .arg(filePath, reason));
         }
         const QVariant h = db.driver()->handle();
         if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
@@ -221,20 +295,101 @@ QStringList Database::columnNames(const QString &table) const
     return names;
 }
 
-void Database::createTable(const QString &table, const FieldList &fields,
-                           const QString &primaryKey)
+void Database::createTable(const QString &table, const FieldList &fields, const QString &primaryKey,
+                           const TableOptions &options)
 {
     QStringList columns;
-    for (const FieldDef &f : fields) {
-        QString column = QStringLiteral("\"%1\" %2").arg(f.name, sqlType(f));
-        if (f.type == FieldType::AutoInc)
-            column += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
-        else if (f.name.compare(primaryKey, Qt::CaseInsensitive) == 0)
-            column += QStringLiteral(" NOT NULL PRIMARY KEY");
-        columns << column;
+    for (const FieldDef &f : fields)
+        columns << columnDefinition(f, primaryKey, options);
+    execScript(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+                   .arg(quotedName(table), columns.join(QStringLiteral(", "))));
+    if (options.enforceSizes) {
+        const QString triggers = sizeTriggers(table, fields);
+        if (!triggers.isEmpty())
+            execScript(triggers);
     }
-    execScript(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2)")
-                   .arg(table, columns.join(QStringLiteral(", "))));
+}
+
+void Database::rebuildTable(const QString &table, const FieldList &fields,
+                            const QString &primaryKey, const TableOptions &options)
+{
+    // The columns the table has now, with their declared types: those that are
+    // not fields of the program stay, after the fields.
+    QStringList oldColumns, extraColumns;
+    {
+        Statement s(m_handle, QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"));
+        s.bind(1, table);
+        while (s.step()) {
+            const QString name = s.text(0);
+            oldColumns << name;
+            if (indexOfField(fields, name) < 0)
+                extraColumns << quotedName(name) + QLatin1Char(' ') + s.text(1);
+        }
+    }
+    // Indexes and triggers go with the old table and views are checked when a
+    // table is renamed: all are kept as text and made again at the end.
+    QStringList objects;
+    {
+        Statement s(m_handle, QStringLiteral(
+                                  "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL "
+                                  "AND ((type IN ('index', 'trigger') AND lower(tbl_name) = "
+                                  "lower(?1)) OR type = 'view') ORDER BY rowid"));
+        s.bind(1, table);
+        QStringList views;
+        while (s.step()) {
+            if (s.text(0) == QLatin1String("view"))
+                views << quotedName(s.text(1));
+            objects << s.text(2);
+        }
+        for (const QString &view : views)
+            execScript(QStringLiteral("DROP VIEW %1").arg(view));
+    }
+    qint64 sequence = -1;
+    if (tableExists(QStringLiteral("sqlite_sequence"))) {
+        Statement s(m_handle, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"));
+        s.bind(1, table);
+        if (s.step())
+            sequence = s.int64(0);
+    }
+
+    const QString scratch = table + QStringLiteral("__yeni");
+    QStringList columns, copied;
+    bool hasRowidAlias = false;
+    for (const FieldDef &f : fields) {
+        columns << columnDefinition(f, primaryKey, options);
+        hasRowidAlias = hasRowidAlias || f.type == FieldType::AutoInc;
+        if (oldColumns.contains(f.name, Qt::CaseInsensitive))
+            copied << quotedName(f.name);
+    }
+    columns << extraColumns;
+    for (const QString &extra : oldColumns) {
+        if (indexOfField(fields, extra) < 0)
+            copied << quotedName(extra);
+    }
+    // Row ids are kept: they give the order records were added in.
+    const QString rowid = hasRowidAlias ? QString() : QStringLiteral("rowid, ");
+    execScript(QStringLiteral("DROP TABLE IF EXISTS %1; CREATE TABLE %1 (%2);"
+                              "INSERT INTO %1 (%3%4) SELECT %3%4 FROM %5;"
+                              "DROP TABLE %5; ALTER TABLE %1 RENAME TO %5;")
+                   .arg(quotedName(scratch), columns.join(QStringLiteral(", ")), rowid,
+                        copied.join(QStringLiteral(", ")), quotedName(table)));
+    if (sequence >= 0) {
+        Statement del(m_handle, QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?1"));
+        del.bind(1, table);
+        del.execute();
+        Statement put(m_handle,
+                      QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"));
+        put.bind(1, table);
+        put.bind(2, sequence);
+        put.execute();
+    }
+    for (const QString &sql : objects)
+        execScript(sql);
+    if (options.enforceSizes) {
+        const QString triggers = sizeTriggers(table, fields);
+        if (!triggers.isEmpty())
+            execScript(triggers);
+    }
 }
 
 quint64 Database::generation() const
@@ -242,7 +397,10 @@ quint64 Database::generation() const
     return quint64(sqlite3_total_changes64(m_handle)) + m_schemaChanges;
 }
 
-void Database::notifyChanged() { emit changed(); }
+void Database::notifyChanged()
+{
+    emit changed();
+}
 
 QString Database::lastErrorText() const
 {

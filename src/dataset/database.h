@@ -17,6 +17,14 @@ class QSqlDatabase;
 // server engine stays reachable later), the Turkish functions and collation on
 // it, a cache of prepared statements and the change signal every cursor
 // listens to. Journal WAL, synchronous FULL: a committed write is on disk.
+// How a table is made: its text columns compared and ordered by a collation,
+// and the size of every sized text field enforced by the file itself, so no
+// statement, free SQL included, can store a text longer than its field.
+struct TableOptions {
+    QString textCollation;
+    bool enforceSizes = false;
+};
+
 class Database : public QObject {
     Q_OBJECT
 public:
@@ -37,9 +45,18 @@ public:
 
     bool tableExists(const QString &table) const;
     QStringList columnNames(const QString &table) const;
+
+    using TableOptions = ::TableOptions;
     // Creates the table with its fields in order when it does not exist yet.
     void createTable(const QString &table, const FieldList &fields,
-                     const QString &primaryKey = QString());
+                     const QString &primaryKey = QString(),
+                     const TableOptions &options = TableOptions());
+    // Makes an existing table anew with these definitions, keeping every row
+    // (row ids included), every column it has beyond the fields, and the
+    // indexes, triggers and views made on it. Runs inside the caller's
+    // transaction.
+    void rebuildTable(const QString &table, const FieldList &fields, const QString &primaryKey,
+                      const TableOptions &options);
 
     // Grows with every change made on this connection, however it was made
     // (cursor posts, parameterised queries, free SQL). Cursors compare it with

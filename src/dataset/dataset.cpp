@@ -26,7 +26,10 @@ constexpr int maxWindow = 256;
 // read make room for it.
 constexpr qsizetype cacheValueLimit = 1 << 17;
 
-QString quoted(const QString &name) { return QStringLiteral("\"%1\"").arg(name); }
+QString quoted(const QString &name)
+{
+    return QStringLiteral("\"%1\"").arg(name);
+}
 
 // Length and three letters tell nearly all field names apart; the slot table
 // settles the rest.
@@ -101,7 +104,8 @@ int Dataset::checkedFieldIndex(const QString &name) const
 {
     const int index = fieldIndex(name);
     if (index < 0)
-        throw EngineError(QStringLiteral("'%1' alanı bu veri kümesinde (%2) yok.").arg(name, m_table));
+        throw EngineError(
+            QStringLiteral("'%1' alanı bu veri kümesinde (%2) yok.").arg(name, m_table));
     return index;
 }
 
@@ -157,15 +161,13 @@ void Dataset::close()
 // ---------------------------------------------------------------- selection
 
 Dataset::Selection Dataset::compileSelection(bool filtered, const QString &filterText,
-                                             FilterOptions options,
-                                             const QString &indexNames) const
+                                             FilterOptions options, const QString &indexNames) const
 {
     Selection s;
     s.keyFields = QBitArray(int(m_fields.size()));
     if (filtered && !filterText.trimmed().isEmpty()) {
         const FilterExpression expr = FilterExpression::parse(filterText);
-        const FilterExpression::Sql sql =
-            expr.toSql(m_fields, options.testFlag(FoCaseInsensitive));
+        const FilterExpression::Sql sql = expr.toSql(m_fields, options.testFlag(FoCaseInsensitive));
         s.where = sql.where;
         s.binds = sql.binds;
         for (const QString &name : expr.fieldNames())
@@ -242,7 +244,10 @@ bool Dataset::sync()
     return keep != 0 && currentId() != keep;
 }
 
-void Dataset::resyncIfStale() { sync(); }
+void Dataset::resyncIfStale()
+{
+    sync();
+}
 
 void Dataset::positionOn(qint64 id, int fallback)
 {
@@ -312,30 +317,20 @@ void Dataset::goFirstAfterChange()
 
 void Dataset::applyFilterChange(bool filtered, const QString &text, FilterOptions options)
 {
-    checkBrowseMode();
     const bool wasApplied = m_filtered && !m_filterText.trimmed().isEmpty();
     const bool willApply = filtered && !text.trimmed().isEmpty();
+    // A filter that cannot be used is refused before anything changes: the
+    // dataset keeps its filter, its rows, its current record and any edit.
+    Selection selection;
+    if (isActive() && (willApply || wasApplied))
+        selection = compileSelection(filtered, text, options, m_indexFieldNames);
+    checkBrowseMode();
     m_filterText = text;
     m_filterOptions = options;
-    if (!isActive()) {
-        m_filtered = filtered;
+    m_filtered = filtered;
+    if (!isActive() || (!willApply && !wasApplied))
         return;
-    }
-    if (!willApply && !wasApplied) {
-        m_filtered = filtered;
-        return;
-    }
-    try {
-        applySelection(compileSelection(filtered, text, options, m_indexFieldNames));
-        m_filtered = filtered;
-    } catch (const EngineError &) {
-        // A filter that cannot be used leaves the view unfiltered.
-        m_filtered = false;
-        applySelection(compileSelection(false, text, options, m_indexFieldNames));
-        rebuild();
-        goFirstAfterChange();
-        throw;
-    }
+    applySelection(selection);
     rebuild();
     goFirstAfterChange();
 }
@@ -497,8 +492,8 @@ void Dataset::setState(State s)
 void Dataset::requireEditing() const
 {
     if (!isEditing())
-        throw EngineError(QStringLiteral("Kayıt düzenleme durumunda değil; değer yazılamadı (%1).")
-                              .arg(m_table));
+        throw EngineError(
+            QStringLiteral("Kayıt düzenleme durumunda değil; değer yazılamadı (%1).").arg(m_table));
 }
 
 void Dataset::edit()
@@ -526,9 +521,15 @@ void Dataset::edit()
     setState(State::Edit);
 }
 
-void Dataset::insert() { startInsert(false); }
+void Dataset::insert()
+{
+    startInsert(false);
+}
 
-void Dataset::append() { startInsert(true); }
+void Dataset::append()
+{
+    startInsert(true);
+}
 
 void Dataset::startInsert(bool appending)
 {
@@ -573,12 +574,11 @@ void Dataset::post()
     qint64 id = m_editId;
     bool wrote = false;
     if (inserting) {
-        const QString sql =
-            columns.isEmpty()
-                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_quotedTable)
-                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(m_quotedTable, columns.join(QLatin1Char(',')),
-                           placeholders(1, int(columns.size())));
+        const QString sql = columns.isEmpty()
+                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_quotedTable)
+                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(m_quotedTable, columns.join(QLatin1Char(',')),
+                                           placeholders(1, int(columns.size())));
         Statement &st = m_db.cached(sql);
         StatementScope scope(st);
         st.bindAll(values);
@@ -589,10 +589,9 @@ void Dataset::post()
         QStringList sets;
         for (int i = 0; i < columns.size(); ++i)
             sets << QStringLiteral("%1=?%2").arg(columns[i]).arg(i + 1);
-        Statement &st =
-            m_db.cached(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?%3")
-                            .arg(m_quotedTable, sets.join(QLatin1Char(',')))
-                            .arg(columns.size() + 1));
+        Statement &st = m_db.cached(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?%3")
+                                        .arg(m_quotedTable, sets.join(QLatin1Char(',')))
+                                        .arg(columns.size() + 1));
         StatementScope scope(st);
         st.bindAll(values);
         st.bind(int(columns.size()) + 1, m_editId);
@@ -670,12 +669,13 @@ void Dataset::deleteRecord()
     }
     sync();
     if (m_ids.empty() || m_pos < 0)
-        throw EngineError(QStringLiteral("Silinecek kayıt yok: '%1' tablosunda görünen kayıt yok.")
-                              .arg(m_table));
+        throw EngineError(
+            QStringLiteral("Silinecek kayıt yok: '%1' tablosunda görünen kayıt yok.").arg(m_table));
     const bool wasSynced = m_syncedGeneration == m_db.generation();
     const qint64 id = currentId();
     {
-        Statement &st = m_db.cached(QStringLiteral("DELETE FROM %1 WHERE rowid=?1").arg(m_quotedTable));
+        Statement &st =
+            m_db.cached(QStringLiteral("DELETE FROM %1 WHERE rowid=?1").arg(m_quotedTable));
         StatementScope scope(st);
         st.bind(1, id);
         st.execute();
@@ -715,9 +715,9 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
                          (value.typeId() == QMetaType::QString && value.toString().isEmpty());
     // Numbers, dates and logical values match exactly, whatever the options.
     const bool ci = f.isTextual() && options.testFlag(LoCaseInsensitive);
-    const Kind kind = missing                                                 ? Missing
+    const Kind kind = missing                                           ? Missing
                       : f.isTextual() && options.testFlag(LoPartialKey) ? Prefix
-                                                                              : Equal;
+                                                                        : Equal;
     QString text;
     QVariant key;
     if (kind != Missing && f.isTextual())
@@ -742,10 +742,10 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
             cond = QStringLiteral("substr(%1, 1, ?%2) = ?%3").arg(lhs).arg(first).arg(first + 1);
         else
             cond = QStringLiteral("%1 = ?%2").arg(lhs).arg(first);
-        sql = m_locateSql.insert(sqlKey, QStringLiteral("SELECT rowid FROM %1 WHERE (%2) AND (%3) "
-                                                     "ORDER BY %4 LIMIT 1")
-                                          .arg(m_quotedTable, m_selection.where, cond,
-                                               m_selection.order));
+        sql = m_locateSql.insert(
+            sqlKey, QStringLiteral("SELECT rowid FROM %1 WHERE (%2) AND (%3) "
+                                   "ORDER BY %4 LIMIT 1")
+                        .arg(m_quotedTable, m_selection.where, cond, m_selection.order));
     }
     Statement &st = m_db.cached(*sql);
     qint64 id = 0;
@@ -754,7 +754,7 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
         st.bindAll(m_selection.binds);
         const int first = int(m_selection.binds.size()) + 1;
         if (kind == Prefix) {
-            st.bind(first, qint64(text.size()));
+            st.bind(first, qint64(turkish::characterCount(text)));
             st.bind(first + 1, text);
         } else if (kind == Equal) {
             st.bind(first, f.isTextual() ? QVariant(text) : key);
@@ -844,10 +844,10 @@ void Dataset::makeRoom(Segments::iterator keep, qsizetype values)
     while (m_cachedValues + values > cacheValueLimit && m_segments.size() > 1) {
         const auto first = m_segments.begin();
         const auto last = std::prev(m_segments.end());
-        const auto victim = first == keep ? last
-                            : last == keep ? first
+        const auto victim = first == keep                                              ? last
+                            : last == keep                                             ? first
                             : (keep->first - first->first > last->first - keep->first) ? first
-                                                                                      : last;
+                                                                                       : last;
         m_cachedValues -= victim->second.values;
         if (victim == m_lastSegment)
             m_lastSegment = m_segments.end();
@@ -1082,9 +1082,15 @@ QVariant Dataset::natural(int field, const QVariant &v) const
     }
 }
 
-QVariant Dataset::value(int index) { return natural(index, current(index)); }
+QVariant Dataset::value(int index)
+{
+    return natural(index, current(index));
+}
 
-bool Dataset::isNull(const QString &name) { return !value(name).isValid(); }
+bool Dataset::isNull(const QString &name)
+{
+    return !value(name).isValid();
+}
 
 QString Dataset::asString(const QString &name)
 {
@@ -1132,14 +1138,20 @@ bool Dataset::asBoolean(const QString &name)
                                                       : value(index).toBool();
 }
 
-QDate Dataset::asDate(const QString &name) { return value(name).toDate(); }
+QDate Dataset::asDate(const QString &name)
+{
+    return value(name).toDate();
+}
 
 QString Dataset::displayText(int index)
 {
     return fieldformat::displayText(m_fields[index], value(index));
 }
 
-QString Dataset::editText(int index) { return fieldformat::editText(m_fields[index], value(index)); }
+QString Dataset::editText(int index)
+{
+    return fieldformat::editText(m_fields[index], value(index));
+}
 
 void Dataset::setValue(int index, const QVariant &v)
 {
@@ -1148,8 +1160,8 @@ void Dataset::setValue(int index, const QVariant &v)
         throw EngineError(QStringLiteral("Geçersiz alan sırası: %1").arg(index));
     const FieldDef &f = m_fields[index];
     if (f.type == FieldType::AutoInc)
-        throw EngineError(QStringLiteral("%1 alanı tablo tarafından verilir; değiştirilemez.")
-                              .arg(f.name));
+        throw EngineError(
+            QStringLiteral("%1 alanı tablo tarafından verilir; değiştirilemez.").arg(f.name));
     m_buffer[index] = fieldformat::normalise(f, v);
     m_dirty.setBit(index);
     m_modified = true;

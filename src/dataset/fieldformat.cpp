@@ -1,6 +1,7 @@
 #include "dataset/fieldformat.h"
 
 #include "dataset/engineerror.h"
+#include "dataset/turkish.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -64,14 +65,24 @@ qint64 integerRangeChecked(const FieldDef &field, qint64 v, const Typed &typed)
 template <typename Typed> double finiteChecked(const FieldDef &field, double v, const Typed &typed)
 {
     if (!std::isfinite(v))
-        reject(field, QStringLiteral("'%1' bu alan için çok büyük.").arg(QVariant(typed).toString()));
+        reject(field,
+               QStringLiteral("'%1' bu alan için çok büyük.").arg(QVariant(typed).toString()));
     return v;
 }
 
-} // namespace
+// A display format split into the text before the number, the number's
+// placeholders and the unit after it: "###,###,### TL" gives "", "###,###,###"
+// and " TL".
+struct FormatParts {
+    QString prefix;
+    QString number;
+    QString suffix;
+    bool hasNumber = false;
+};
 
-QString formatNumber(double value, const QString &pattern)
+FormatParts splitFormat(const QString &pattern)
 {
+    FormatParts parts;
     int start = -1, end = -1;
     for (int i = 0; i < pattern.size(); ++i) {
         if (isPlaceholder(pattern.at(i))) {
@@ -82,11 +93,109 @@ QString formatNumber(double value, const QString &pattern)
             break;
         }
     }
-    if (start < 0)
+    if (start < 0) {
+        parts.prefix = pattern;
+        return parts;
+    }
+    parts.hasNumber = true;
+    parts.prefix = pattern.left(start);
+    parts.number = pattern.mid(start, end - start);
+    parts.suffix = pattern.mid(end);
+    return parts;
+}
+
+// Decimals a number field takes: none for whole-number fields and for a
+// field whose display format shows none (a box cannot take what it cannot
+// show), the format's places otherwise; -1 for any.
+int decimalsTaken(const FieldDef &field)
+{
+    if (field.isInteger())
+        return 0;
+    if (field.displayFormat.isEmpty())
+        return -1;
+    const FormatParts parts = splitFormat(field.displayFormat);
+    const int point = int(parts.number.indexOf(QLatin1Char('.')));
+    return point < 0 ? 0 : int(parts.number.size()) - point - 1;
+}
+
+// More digits than a double holds exactly would store another number.
+constexpr int mostDigits = 15;
+
+// A number typed as the box shows it, made plain ("-1250000.75"): an optional
+// sign, digits grouped in threes by dots or not grouped at all, a decimal
+// comma, and the unit of the field's format around it ("1.250.000 TL"). A
+// unit alone stands for zero, which the format shows as the unit alone.
+// Empty text gives an empty result.
+QString plainNumberText(const FieldDef &field, const QString &text)
+{
+    QString t = text.trimmed();
+    bool unitFound = false;
+    for (const QString &format : {field.displayFormat, field.editFormat}) {
+        const FormatParts parts = splitFormat(format);
+        const QString suffix = parts.suffix.trimmed();
+        const QString prefix = parts.prefix.trimmed();
+        if (!suffix.isEmpty() && t.endsWith(suffix, Qt::CaseInsensitive)) {
+            t = t.chopped(suffix.size()).trimmed();
+            unitFound = true;
+        }
+        if (!prefix.isEmpty() && t.startsWith(prefix, Qt::CaseInsensitive)) {
+            t = t.mid(prefix.size()).trimmed();
+            unitFound = true;
+        }
+    }
+    if (t.isEmpty())
+        return unitFound ? QStringLiteral("0") : QString();
+
+    const int decimals = decimalsTaken(field);
+    static const QRegularExpression shape(
+        QStringLiteral("^([+-]?)([0-9]{1,3}(?:\\.[0-9]{3})+|[0-9]*)(?:,([0-9]*))?$"));
+    const QRegularExpressionMatch m = shape.match(t);
+    const QString example = decimals == 0 ? QStringLiteral("1.250.000 gibi")
+                                          : QStringLiteral("1.250.000 ya da 12,5 gibi");
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
+        reject(field,
+               QStringLiteral("'%1' geçerli bir %2 değil: rakamlarla yazın, binlikleri "
+                              "noktayla%3 ayırın (%4).")
+                   .arg(text.trimmed(),
+                        field.isInteger() ? QStringLiteral("tam sayı") : QStringLiteral("sayı"),
+                        decimals == 0 ? QString() : QStringLiteral(", küsuratı virgülle"),
+                        example));
+    QString whole = m.captured(2);
+    whole.remove(QLatin1Char('.'));
+    QString fraction = m.captured(3);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    if (decimals == 0 && !fraction.isEmpty())
+        reject(field, QStringLiteral("'%1' tam sayı değil: bu alan küsurat almaz; küsuratsız "
+                                     "yazın.")
+                          .arg(text.trimmed()));
+    if (decimals > 0 && fraction.size() > decimals)
+        reject(field, QStringLiteral("'%1': bu alan virgülden sonra en çok %2 basamak alır.")
+                          .arg(text.trimmed())
+                          .arg(decimals));
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    if (whole.size() + fraction.size() > mostDigits)
+        reject(field, QStringLiteral("'%1' bu alan için çok büyük; en çok %2 basamaklı bir sayı "
+                                     "yazın.")
+                          .arg(text.trimmed())
+                          .arg(mostDigits));
+    QString plain = m.captured(1) + (whole.isEmpty() ? QStringLiteral("0") : whole);
+    if (!fraction.isEmpty())
+        plain += QLatin1Char('.') + fraction;
+    return plain;
+}
+
+} // namespace
+
+QString formatNumber(double value, const QString &pattern)
+{
+    const FormatParts parts = splitFormat(pattern);
+    if (!parts.hasNumber)
         return pattern;
-    const QString prefix = pattern.left(start);
-    const QString number = pattern.mid(start, end - start);
-    const QString suffix = pattern.mid(end);
+    const QString &prefix = parts.prefix;
+    const QString &number = parts.number;
+    const QString &suffix = parts.suffix;
 
     const bool grouping = number.contains(QLatin1Char(','));
     const int point = int(number.indexOf(QLatin1Char('.')));
@@ -119,6 +228,18 @@ QString formatNumber(double value, const QString &pattern)
     if (negative && !text.isEmpty())
         text.prepend(QLatin1Char('-'));
     return prefix + text + suffix;
+}
+
+QStringList unitTexts(const FieldDef &field)
+{
+    QStringList units;
+    for (const QString &format : {field.displayFormat, field.editFormat}) {
+        const FormatParts parts = splitFormat(format);
+        for (const QString &unit : {parts.prefix.trimmed(), parts.suffix.trimmed()})
+            if (!unit.isEmpty() && !units.contains(unit))
+                units << unit;
+    }
+    return units;
 }
 
 QString boolText(const FieldDef &field, bool value)
@@ -170,8 +291,7 @@ QDate parseDate(const QString &text)
 {
     static const QRegularExpression dmy(
         QStringLiteral("^\\s*(\\d{1,2})\\s*[./-]\\s*(\\d{1,2})\\s*[./-]\\s*(\\d{2}|\\d{4})\\s*$"));
-    static const QRegularExpression ymd(
-        QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
+    static const QRegularExpression ymd(QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
     QRegularExpressionMatch m = ymd.match(text);
     if (m.hasMatch())
         return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
@@ -194,33 +314,21 @@ QVariant parse(const FieldDef &field, const QString &text)
     case FieldType::Long:
     case FieldType::Short:
     case FieldType::AutoInc: {
-        if (t.isEmpty())
+        const QString plain = plainNumberText(field, text);
+        if (plain.isEmpty())
             return QVariant();
-        static const QRegularExpression whole(QStringLiteral("^[+-]?\\d+$"));
-        if (!whole.match(t).hasMatch())
-            reject(field, QStringLiteral("'%1' geçerli bir tam sayı değil; yalnızca rakam yazın.")
-                              .arg(t));
         bool ok = false;
-        const qint64 v = t.toLongLong(&ok);
+        const qint64 v = plain.toLongLong(&ok);
         if (!ok)
             rejectRange(field, t);
         return QVariant(integerRangeChecked(field, v, t));
     }
     case FieldType::Float: {
-        if (t.isEmpty())
+        const QString plain = plainNumberText(field, text);
+        if (plain.isEmpty())
             return QVariant();
-        static const QRegularExpression number(QStringLiteral("^[+-]?\\d+([.,]\\d+)?$"));
-        // "1.250.000" in a field shown with thousands dots means what it shows.
-        static const QRegularExpression grouped(
-            QStringLiteral("^[+-]?\\d{1,3}(\\.\\d{3})+(,\\d+)?$"));
-        QString c = t;
-        if (field.displayFormat.contains(QLatin1Char(',')) && grouped.match(t).hasMatch())
-            c.remove(QLatin1Char('.'));
-        else if (!number.match(t).hasMatch())
-            reject(field, QStringLiteral("'%1' geçerli bir sayı değil.").arg(t));
-        c.replace(QLatin1Char(','), QLatin1Char('.'));
         bool ok = false;
-        const double v = c.toDouble(&ok);
+        const double v = plain.toDouble(&ok);
         if (!ok)
             reject(field, QStringLiteral("'%1' bu alan için çok büyük.").arg(t));
         return QVariant(finiteChecked(field, v, t));
@@ -235,17 +343,17 @@ QVariant parse(const FieldDef &field, const QString &text)
         if (l == QLatin1String("false") || l == QStringLiteral("hayır") ||
             l == QLatin1String("0") || t == fieldformat::boolText(field, false))
             return QVariant(false);
-        reject(field, QStringLiteral("'%1' geçerli bir mantıksal değer değil (Evet ya da Hayır).")
-                          .arg(t));
+        reject(field,
+               QStringLiteral("'%1' geçerli bir mantıksal değer değil (Evet ya da Hayır).").arg(t));
     }
     case FieldType::Date: {
         if (t.isEmpty())
             return QVariant();
         const QDate d = parseDate(t);
         if (!d.isValid())
-            reject(field,
-                   QStringLiteral("'%1' geçerli bir tarih değil; gün.ay.yıl biçiminde yazın.")
-                       .arg(t));
+            reject(
+                field,
+                QStringLiteral("'%1' geçerli bir tarih değil; gün.ay.yıl biçiminde yazın.").arg(t));
         return QVariant(d.toString(Qt::ISODate));
     }
     }
@@ -262,11 +370,13 @@ QVariant normalise(const FieldDef &field, const QVariant &value)
         const QString s = value.toString();
         if (s.isEmpty())
             return QVariant();
-        if (field.type == FieldType::Text && field.size > 0 && s.size() > field.size)
+        // Characters are counted as the file counts them.
+        const qsizetype length = turkish::characterCount(s);
+        if (field.type == FieldType::Text && field.size > 0 && length > field.size)
             reject(field, QStringLiteral("Metin çok uzun: bu alan en çok %1 karakter alabilir, "
                                          "verilen metin %2 karakter.")
                               .arg(field.size)
-                              .arg(s.size()));
+                              .arg(length));
         return QVariant(s);
     }
     case FieldType::Float:

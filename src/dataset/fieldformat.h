@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "dataset/fielddef.h"
@@ -18,8 +19,14 @@ QString editText(const FieldDef &field, const QVariant &value);
 // Formats a number with a "#,0" pattern and its literal suffix.
 QString formatNumber(double value, const QString &pattern);
 
-// Typed text to a stored value; empty text gives null. Throws EngineError with
-// a Turkish message for a text that does not fit the field.
+// The unit texts of a field's formats, without the blanks around them ("TL").
+QStringList unitTexts(const FieldDef &field);
+
+// Typed text to a stored value; empty text gives null. A number is read as the
+// box shows it: thousands grouped by dots ("1.250.000"), a decimal comma where
+// the field takes decimals, the unit of its format ("1.250.000 TL"). Throws
+// EngineError with a Turkish message for a text that does not fit the field,
+// never reading it as another number.
 QVariant parse(const FieldDef &field, const QString &text);
 
 // A value assigned by code, checked and converted to the stored form (text

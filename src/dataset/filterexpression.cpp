@@ -16,7 +16,7 @@ struct FilterExpression::Node {
     // Word: an unquoted word other than TRUE/FALSE, which only a logical field
     // may take ("ONAY = Evet"); elsewhere it is a forgotten quote or a typing slip.
     enum LiteralKind { Text, Number, Boolean, Word } literalKind = Text;
-    QString text;    // Text literal without the trailing '*', the number or the word as written
+    QString text; // Text literal without the trailing '*', the number or the word as written
     bool prefix = false;
     bool boolean = false;
 };
@@ -33,8 +33,12 @@ struct Token {
 
 [[noreturn]] void syntaxError(const QString &source, int pos, const QString &what)
 {
+    // A very long text is shown by its beginning only.
+    constexpr int shown = 200;
+    const QString quoted =
+        source.size() > shown ? source.left(shown) + QStringLiteral("...") : source;
     QString text = QStringLiteral("Filtre ifadesi çözümlenemedi: %1 (%2. karakter).\n%3")
-                       .arg(what, QString::number(pos + 1), source);
+                       .arg(what, QString::number(pos + 1), quoted);
     if (source.count(QLatin1Char('\'')) % 2 != 0 || what.contains(QStringLiteral("tırnak")))
         text += QStringLiteral("\nAranan metinde tek tırnak (') işareti varsa çıkarın.");
     throw EngineError(text);
@@ -105,14 +109,16 @@ public:
                 ++i;
             // A number runs into letters ("12a"): not a number at all.
             if (i < m_s.size() && (m_s.at(i).isLetter() || m_s.at(i) == QLatin1Char('_')))
-                syntaxError(m_s, m_i, QStringLiteral("'%1' bir sayı değil")
-                                          .arg(m_s.mid(m_i).section(QLatin1Char(' '), 0, 0)));
+                syntaxError(m_s, m_i,
+                            QStringLiteral("'%1' bir sayı değil")
+                                .arg(m_s.mid(m_i).section(QLatin1Char(' '), 0, 0)));
             t.kind = Token::Number;
             t.text = m_s.mid(m_i, i - m_i);
             m_i = i;
         } else if (c.isLetter() || c == QLatin1Char('_')) {
             int i = m_i + 1;
-            while (i < m_s.size() && (m_s.at(i).isLetterOrNumber() || m_s.at(i) == QLatin1Char('_')))
+            while (i < m_s.size() &&
+                   (m_s.at(i).isLetterOrNumber() || m_s.at(i) == QLatin1Char('_')))
                 ++i;
             t.kind = Token::Ident;
             t.text = m_s.mid(m_i, i - m_i);
@@ -187,7 +193,29 @@ private:
         return left;
     }
 
+    // Nesting (brackets and NOT) and terms are limited, so a filter can neither
+    // exhaust the stack nor grow beyond what SQLite takes in one statement.
+    static constexpr int maxDepth = 100;
+    static constexpr int maxTerms = 500;
+
+    void enter()
+    {
+        if (++m_depth > maxDepth)
+            syntaxError(m_source, m_tok.pos,
+                        QStringLiteral("ifade çok derin; en çok %1 iç içe parantez ya da NOT "
+                                       "kullanılabilir")
+                            .arg(maxDepth));
+    }
+
     std::unique_ptr<Node> parseUnary()
+    {
+        enter();
+        auto node = parseUnaryInner();
+        --m_depth;
+        return node;
+    }
+
+    std::unique_ptr<Node> parseUnaryInner()
     {
         if (isKeyword("NOT")) {
             advance();
@@ -214,6 +242,10 @@ private:
     {
         if (m_tok.kind != Token::Field && m_tok.kind != Token::Ident)
             unexpected();
+        if (++m_terms > maxTerms)
+            syntaxError(m_source, m_tok.pos,
+                        QStringLiteral("ifade çok uzun; en çok %1 karşılaştırma kullanılabilir")
+                            .arg(maxTerms));
         if (m_tok.text.isEmpty())
             syntaxError(m_source, m_tok.pos, QStringLiteral("alan adı boş"));
         auto node = std::make_unique<Node>();
@@ -261,6 +293,8 @@ private:
     const QString &m_source;
     Lexer m_lexer;
     Token m_tok;
+    int m_depth = 0;
+    int m_terms = 0;
 };
 
 // Largest code point: a text that begins with p sorts before p + this.
@@ -275,10 +309,10 @@ public:
         switch (n.kind) {
         case Node::And:
         case Node::Or: {
-            const QString glue = n.kind == Node::And ? QStringLiteral(" AND ")
-                                                     : QStringLiteral(" OR ");
-            return QLatin1Char('(') + translate(*n.children[0]) + glue +
-                   translate(*n.children[1]) + QLatin1Char(')');
+            const QString glue =
+                n.kind == Node::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ");
+            return QLatin1Char('(') + translate(*n.children[0]) + glue + translate(*n.children[1]) +
+                   QLatin1Char(')');
         }
         case Node::Not:
             return QStringLiteral("(NOT %1)").arg(translate(*n.children[0]));
@@ -343,15 +377,21 @@ private:
                 return negate ? QStringLiteral("0") : QStringLiteral("1");
             QString cond;
             // Each bind() numbers its value, so they are called one by one.
+            // SQLite's substr() counts characters, not UTF-16 units.
             if (m_ci) {
                 const QString folded = turkish::fold(value);
-                const QString length = bind(qint64(folded.size()));
+                const QString length = bind(qint64(turkish::characterCount(folded)));
                 const QString text = bind(folded);
                 cond = QStringLiteral("substr(tr_fold(%1), 1, %2) = %3").arg(col, length, text);
             } else {
+                // The range finds the candidates through the column's index;
+                // under the column's Turkish collation it also holds other
+                // letter cases, so the same range is checked byte for byte.
                 const QString low = bind(value);
                 const QString high = bind(value + prefixCeiling);
-                cond = QStringLiteral("(%1 >= %2 AND %1 < %3)").arg(col, low, high);
+                cond = QStringLiteral("(%1 >= %2 AND %1 < %3 AND %1 COLLATE BINARY >= %2 AND %1 "
+                                      "COLLATE BINARY < %3)")
+                           .arg(col, low, high);
             }
             return negate ? QStringLiteral("(%1 IS NULL OR NOT %2)").arg(col, cond) : cond;
         }
@@ -401,7 +441,8 @@ private:
             value = parsed.toBool();
         }
         if (n.op != QLatin1String("=") && n.op != QLatin1String("<>"))
-            fail(QStringLiteral("%1 mantıksal alandır; yalnızca = ve <> kullanılabilir.").arg(f.name));
+            fail(QStringLiteral("%1 mantıksal alandır; yalnızca = ve <> kullanılabilir.")
+                     .arg(f.name));
         return nullable(n.op, col,
                         QStringLiteral("%1 %2 %3").arg(col, n.op, bind(qint64(value ? 1 : 0))));
     }

@@ -11,8 +11,13 @@
 
 namespace {
 
-// Blocks read while counting, so the first screen of a result needs no second pass.
-constexpr int blocksReadWhileCounting = 2;
+// The first blocks stay in memory whatever else is read, so the first screen
+// of a result never needs a second pass.
+constexpr int pinnedBlocks = 2;
+// A running statement calls the progress handler at most this often.
+constexpr int progressEveryMs = 30;
+// Virtual machine steps between two looks at the clock.
+constexpr int progressOpcodes = 1000;
 
 const QString parametersText = QStringLiteral(
     "SQL ifadesinde parametre (:AD ya da ?) var; burada parametreye değer verilemez. Değerleri "
@@ -20,6 +25,11 @@ const QString parametersText = QStringLiteral(
 const QString transactionText = QStringLiteral(
     "BEGIN, COMMIT, ROLLBACK, SAVEPOINT ve RELEASE ifadeleri burada kullanılamaz: her ifade "
     "çalıştırıldığı anda kendi başına kaydedilir. İfadeyi bunlar olmadan çalıştırın.");
+const QString stoppedText =
+    QStringLiteral("İşlem durduruldu.\r\n\r\nSQL ifadesi bitmeden durduruldu; veri tabanında "
+                   "hiçbir değişiklik yapılmadı.");
+const QString busyText = QStringLiteral(
+    "Çalışmakta olan bir SQL ifadesi var. Yeni bir ifade için önce onu durdurun (Esc).");
 
 // First word of the statement, comments and blanks before it skipped.
 QString firstKeyword(const QString &sql)
@@ -41,17 +51,63 @@ bool isTransactionControl(const QString &sql)
 
 } // namespace
 
+// Marks a statement as running for as long as it lives: the progress handler
+// is on the connection, and rows not in memory are not read meanwhile.
+class ResultSet::Running {
+public:
+    explicit Running(ResultSet &set) : m_set(set)
+    {
+        m_set.m_running = true;
+        m_set.m_sinceProgress.start();
+        sqlite3_progress_handler(m_set.m_db.handle(), progressOpcodes, &ResultSet::onProgress,
+                                 &m_set);
+    }
+    ~Running()
+    {
+        sqlite3_progress_handler(m_set.m_db.handle(), 0, nullptr, nullptr);
+        m_set.m_running = false;
+    }
+    Running(const Running &) = delete;
+    Running &operator=(const Running &) = delete;
+
+private:
+    ResultSet &m_set;
+};
+
+int ResultSet::onProgress(void *self)
+{
+    auto *set = static_cast<ResultSet *>(self);
+    if (!set->m_stopRequested && set->m_progress &&
+        set->m_sinceProgress.elapsed() >= progressEveryMs) {
+        set->m_progress();
+        set->m_sinceProgress.restart();
+    }
+    return set->m_stopRequested ? 1 : 0;
+}
+
 ResultSet::ResultSet(Database &db) : m_db(db) {}
 
 ResultSet::~ResultSet() = default;
+
+QString ResultSet::stoppedChangeText()
+{
+    return stoppedText;
+}
+
+void ResultSet::setProgressHandler(std::function<void()> handler)
+{
+    m_progress = std::move(handler);
+}
 
 void ResultSet::setCacheLimit(int blocks)
 {
     m_cacheLimit = std::max(2, blocks);
 }
 
-ResultSet::Outcome ResultSet::run(const QString &sql)
+ResultSet::Outcome ResultSet::run(const QString &sql, int firstReadMs)
 {
+    if (m_running)
+        throw EngineError(busyText);
     close();
     auto stmt = std::make_unique<Statement>(m_db.handle(), sql);
     if (stmt->parameterCount() > 0)
@@ -63,27 +119,52 @@ ResultSet::Outcome ResultSet::run(const QString &sql)
         const bool readOnly = stmt->isReadOnly();
         stmt.reset();
         execute(sql, readOnly);
-        m_outcome = Outcome::Executed;
         return m_outcome;
     }
 
     QStringList columns;
     for (int c = 0; c < stmt->columnCount(); ++c)
         columns << stmt->columnName(c);
+    m_sql = sql;
     m_stmt = std::move(stmt);
     m_columns = columns;
-    m_position = 0;
+    m_outcome = Outcome::Rows;
     try {
         if (m_stmt->isReadOnly())
-            count();
+            readRows(firstReadMs);
         else
             readAll();
     } catch (...) {
         close();
         throw;
     }
-    m_outcome = Outcome::Rows;
     return m_outcome;
+}
+
+bool ResultSet::stopWasRequested()
+{
+    const bool requested = m_stopRequested;
+    m_stopRequested = false;
+    return requested;
+}
+
+void ResultSet::requestStop()
+{
+    m_stopRequested = true;
+    if (m_running) {
+        // The step under way ends with SQLITE_INTERRUPT; the code that runs
+        // it sees the request and ends as stopped.
+        sqlite3_interrupt(m_db.handle());
+        return;
+    }
+    m_stopRequested = false;
+    if (m_outcome != Outcome::Rows || m_complete || m_stopped)
+        return;
+    m_stopped = true;
+    if (!m_filling.empty())
+        keep(m_rowCount / blockSize, std::move(m_filling));
+    m_filling.clear();
+    m_stmt.reset();
 }
 
 void ResultSet::execute(const QString &sql, bool readOnly)
@@ -91,13 +172,25 @@ void ResultSet::execute(const QString &sql, bool readOnly)
     sqlite3 *h = m_db.handle();
     const bool wasAutocommit = sqlite3_get_autocommit(h) != 0;
     const sqlite3_int64 before = sqlite3_total_changes64(h);
-    // Run through the engine's script runner, which also counts schema
-    // changes (CREATE, DROP, ALTER), so every cursor rereads its rows.
-    m_db.execScript(sql);
+    try {
+        // Run through the engine's script runner, which also counts schema
+        // changes (CREATE, DROP, ALTER), so every cursor rereads its rows.
+        Running running(*this);
+        m_db.execScript(sql);
+    } catch (const EngineError &) {
+        if (!stopWasRequested())
+            throw;
+        // An interrupted statement is rolled back as a whole.
+        m_changed = 0;
+        m_outcome = Outcome::Stopped;
+        return;
+    }
+    stopWasRequested();
     m_changed = int(sqlite3_total_changes64(h) - before);
     refuseOpenTransaction(wasAutocommit);
     if (!readOnly)
         m_db.notifyChanged();
+    m_outcome = Outcome::Executed;
 }
 
 void ResultSet::readAll()
@@ -105,59 +198,124 @@ void ResultSet::readAll()
     sqlite3 *h = m_db.handle();
     const bool wasAutocommit = sqlite3_get_autocommit(h) != 0;
     Block rows;
-    while (m_stmt->step()) {
-        rows.push_back(currentRow());
-        if (rows.size() == size_t(blockSize)) {
-            m_blocks.emplace(m_rowCount / blockSize, std::move(rows));
-            rows = Block();
+    try {
+        Running running(*this);
+        while (m_stmt->step()) {
+            rows.push_back(rowOf(*m_stmt));
+            if (rows.size() == size_t(blockSize)) {
+                m_blocks.emplace(m_rowCount / blockSize, std::move(rows));
+                rows = Block();
+            }
+            m_rowCount = int(std::min<qint64>(qint64(m_rowCount) + 1, INT_MAX));
         }
-        m_rowCount = int(std::min<qint64>(qint64(m_rowCount) + 1, INT_MAX));
+    } catch (const EngineError &) {
+        if (!stopWasRequested())
+            throw;
+        // The statement's changes went with it; so do the rows it gave.
+        close();
+        m_outcome = Outcome::Stopped;
+        return;
     }
+    stopWasRequested();
     if (!rows.empty())
         m_blocks.emplace(m_rowCount / blockSize, std::move(rows));
     m_stmt.reset();
     m_readOnce = true;
+    m_complete = true;
     refuseOpenTransaction(wasAutocommit);
     m_db.notifyChanged();
 }
 
-void ResultSet::count()
+bool ResultSet::readOn(int budgetMs)
 {
-    const int keepRows = blocksReadWhileCounting * blockSize;
-    Block rows;
-    qint64 n = 0;
-    while (m_stmt->step()) {
-        if (n < keepRows) {
-            rows.push_back(currentRow());
-            if (rows.size() == size_t(blockSize)) {
-                keep(int(n / blockSize), std::move(rows));
-                rows = Block();
-            }
-        }
-        ++n;
+    if (m_running)
+        return true;
+    if (m_outcome != Outcome::Rows || m_complete || m_stopped)
+        return false;
+    try {
+        return readRows(budgetMs);
+    } catch (...) {
+        close();
+        throw;
     }
-    if (!rows.empty())
-        keep(int(n / blockSize), std::move(rows));
-    m_rowCount = int(std::min<qint64>(n, INT_MAX));
-    release();
+}
+
+bool ResultSet::readRows(int budgetMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        Running running(*this);
+        while (!m_stopRequested) {
+            if (!m_stmt->step()) {
+                m_complete = true;
+                break;
+            }
+            // Only the first rows are kept; the others are counted, which is
+            // quicker, and read again when they are looked at.
+            const bool kept = m_rowCount < pinnedBlocks * blockSize;
+            if (kept)
+                m_filling.push_back(rowOf(*m_stmt));
+            ++m_rowCount;
+            if (kept && m_filling.size() == size_t(blockSize)) {
+                keep(m_rowCount / blockSize - 1, std::move(m_filling));
+                m_filling.clear();
+            }
+            // More rows than a view can count are not read.
+            if (m_rowCount == INT_MAX) {
+                m_complete = true;
+                break;
+            }
+            if (clock.elapsed() >= budgetMs)
+                break;
+        }
+    } catch (const EngineError &) {
+        if (!m_stopRequested)
+            throw;
+    }
+    if (stopWasRequested()) {
+        // A stop that came as the last row was read ends nothing.
+        m_stopped = !m_complete;
+        // The interruption holds on the connection while any statement of
+        // it is under way; the second pass starts again when needed.
+        release();
+    }
+    if (m_complete || m_stopped) {
+        if (!m_filling.empty())
+            keep(m_rowCount / blockSize, std::move(m_filling));
+        m_filling.clear();
+        m_stmt.reset();
+        return false;
+    }
+    return true;
 }
 
 void ResultSet::close()
 {
+    if (m_running) {
+        requestStop();
+        return;
+    }
     m_stmt.reset();
+    m_again.reset();
+    m_sql.clear();
     m_outcome = Outcome::Closed;
     m_columns.clear();
     m_rowCount = 0;
     m_position = 0;
     m_readOnce = false;
+    m_complete = false;
+    m_stopped = false;
+    m_stopRequested = false;
+    m_filling.clear();
     m_blocks.clear();
     m_recent.clear();
 }
 
 void ResultSet::release()
 {
-    if (m_stmt)
-        m_stmt->reset();
+    if (m_again)
+        m_again->reset();
     m_position = 0;
 }
 
@@ -166,7 +324,10 @@ QVariant ResultSet::value(int row, int column)
     if (m_outcome != Outcome::Rows || row < 0 || row >= m_rowCount || column < 0 ||
         column >= m_columns.size())
         return QVariant();
-    const Block &rows = block(row / blockSize);
+    const int index = row / blockSize;
+    if (!m_filling.empty() && index == m_rowCount / blockSize)
+        return m_filling[size_t(row % blockSize)].value(column);
+    const Block &rows = block(index);
     const size_t i = size_t(row % blockSize);
     // A result that came out shorter on a second pass has no such row any more.
     return i < rows.size() ? rows[i].value(column) : QVariant();
@@ -177,12 +338,13 @@ const ResultSet::Block &ResultSet::block(int index)
     static const Block none;
     auto it = m_blocks.find(index);
     if (it == m_blocks.end()) {
-        // A result read in full has every row; there is nothing to step again.
-        if (m_readOnce)
+        // A result read in full has every row; there is nothing to step
+        // again. While a statement runs the connection must not be used.
+        if (m_readOnce || m_running)
             return none;
         loadBlock(index);
         it = m_blocks.find(index);
-    } else if (!m_readOnce) {
+    } else if (index >= pinnedBlocks && !m_readOnce) {
         m_recent.remove(index);
         m_recent.push_front(index);
     }
@@ -194,15 +356,17 @@ void ResultSet::loadBlock(int index)
     const int start = index * blockSize;
     Block rows;
     try {
+        if (!m_again)
+            m_again = std::make_unique<Statement>(m_db.handle(), m_sql);
         if (m_position > start)
             release();
         if (m_position == 0)
             ++m_restarts;
         bool more = true;
-        while (m_position < start && (more = m_stmt->step()))
+        while (m_position < start && (more = m_again->step()))
             ++m_position;
-        while (more && rows.size() < size_t(blockSize) && (more = m_stmt->step())) {
-            rows.push_back(currentRow());
+        while (more && rows.size() < size_t(blockSize) && (more = m_again->step())) {
+            rows.push_back(rowOf(*m_again));
             ++m_position;
         }
         if (!more || m_position >= m_rowCount)
@@ -217,6 +381,8 @@ void ResultSet::loadBlock(int index)
 void ResultSet::keep(int index, Block &&rows)
 {
     m_blocks[index] = std::move(rows);
+    if (index < pinnedBlocks)
+        return;
     m_recent.remove(index);
     m_recent.push_front(index);
     while (int(m_recent.size()) > m_cacheLimit) {
@@ -225,12 +391,12 @@ void ResultSet::keep(int index, Block &&rows)
     }
 }
 
-QVariantList ResultSet::currentRow() const
+QVariantList ResultSet::rowOf(const Statement &stmt) const
 {
     QVariantList row;
     row.reserve(m_columns.size());
     for (int c = 0; c < m_columns.size(); ++c)
-        row << m_stmt->value(c);
+        row << stmt.value(c);
     return row;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -12,42 +14,70 @@ class Statement;
 
 // The rows of one statement typed by the user, read as a view needs them.
 //
-// A statement that gives rows is stepped through once to count them, keeping
-// only the first rows; later rows are read a block at a time by stepping on
-// from where the statement stands, or from its first row again when the view
-// goes back past the blocks still kept. A statement that gives rows but also
-// writes (INSERT ... RETURNING) is read in full at once, so it never runs twice.
-// A statement that gives no rows (UPDATE, DELETE, CREATE ...) is executed and
-// the number of records it changed is kept.
+// A statement that gives rows is read for a moment when it runs, so the first
+// rows show at once; readOn() reads further a slice at a time, and rowCount()
+// follows what has been read until isComplete() says it is the full count.
+// Only the first rows are kept as they are read; the others are counted, and
+// read by a second pass over the statement when they are looked at, stepped on
+// from block to block, or from its first row again when the view goes back. A
+// statement that gives rows but also writes (INSERT ... RETURNING) is read in
+// full at once, so it never runs twice. A statement that gives no rows
+// (UPDATE, DELETE, CREATE ...) is executed and the number of records it
+// changed is kept.
 //
-// Stepping holds a read of the database; release() (and close(), run()) end it,
-// so nothing stays open once the window that shows the rows is done with them.
+// A statement that runs long calls the progress handler every few hundredths
+// of a second, so the window can keep answering and offer a way to stop it;
+// requestStop() interrupts it (sqlite3_interrupt). A stopped statement that
+// changes data changes nothing; one that gives rows keeps the rows read so far.
+//
+// Reading holds a read of the database until the last row is read or reading
+// stops; release() (and close(), run()) end the read of the second pass, so
+// nothing stays open once the window that shows the rows is done with them.
 // Every failure throws EngineError with a Turkish message and leaves the set
 // closed.
 class ResultSet {
 public:
-    enum class Outcome { Closed, Rows, Executed };
+    enum class Outcome { Closed, Rows, Executed, Stopped };
 
     explicit ResultSet(Database &db);
     ~ResultSet();
     ResultSet(const ResultSet &) = delete;
     ResultSet &operator=(const ResultSet &) = delete;
 
+    // Called while a statement runs long. It must not use the database; it
+    // may call requestStop().
+    void setProgressHandler(std::function<void()> handler);
+
     // Runs the text, line breaks included, as exactly one statement. A text
     // with several statements, no statement or parameters is refused before
-    // anything runs.
-    Outcome run(const QString &sql);
+    // anything runs. Rows are read for about `firstReadMs`.
+    Outcome run(const QString &sql, int firstReadMs = 100);
+    // Reads on for about `budgetMs`; false once no more rows will come (all
+    // read, or reading was stopped).
+    bool readOn(int budgetMs);
+    // Stops the statement: one that is running is interrupted, and no more
+    // rows are read. The rows read so far stay readable.
+    void requestStop();
     void close();
-    // Ends the read the stepping position holds; kept rows stay readable.
+    // Ends the read the second pass holds; kept rows stay readable.
     void release();
 
     Outcome outcome() const { return m_outcome; }
     bool isOpen() const { return m_outcome == Outcome::Rows; }
+    // True while a statement is being stepped (the progress handler is called
+    // only then).
+    bool isRunning() const { return m_running; }
+    // Every row has been read: rowCount() is the number of rows the statement gives.
+    bool isComplete() const { return m_complete; }
+    // Reading ended on requestStop() before the last row.
+    bool wasStopped() const { return m_stopped; }
+    // Rows read so far.
     int rowCount() const { return m_rowCount; }
     int columnCount() const { return int(m_columns.size()); }
     const QStringList &columnNames() const { return m_columns; }
-    // Null (an invalid QVariant) outside the result. May throw when a block has
-    // to be read again and the engine fails.
+    // Null (an invalid QVariant) outside the rows read, and for a row not in
+    // memory while a statement is running. May throw when a block has to be
+    // read again and the engine fails.
     QVariant value(int row, int column);
     // Records changed by the last executed statement.
     int changedCount() const { return m_changed; }
@@ -55,32 +85,51 @@ public:
     static constexpr int blockSize = 128;
     // Blocks kept in memory besides the first ones, at least two.
     void setCacheLimit(int blocks);
-    // How often the statement was stepped again from its first row.
+    // How often the second pass was stepped from its first row.
     int restartCount() const { return m_restarts; }
+
+    // Text of the message shown when the user stopped a statement that
+    // changes data.
+    static QString stoppedChangeText();
 
 private:
     using Block = std::vector<QVariantList>;
+    class Running;
+    friend class Running;
 
     void execute(const QString &sql, bool readOnly);
     void readAll();
-    void count();
+    bool readRows(int budgetMs);
+    bool stopWasRequested();
     const Block &block(int index);
     void loadBlock(int index);
     void keep(int index, Block &&rows);
-    QVariantList currentRow() const;
+    QVariantList rowOf(const Statement &stmt) const;
     void refuseOpenTransaction(bool wasAutocommit);
+    static int onProgress(void *self);
 
     Database &m_db;
+    QString m_sql;
+    // The first pass: reads on, counting, until the last row.
     std::unique_ptr<Statement> m_stmt;
+    // The second pass: reads again the blocks that went out of memory.
+    std::unique_ptr<Statement> m_again;
     Outcome m_outcome = Outcome::Closed;
     QStringList m_columns;
     int m_rowCount = 0;
     int m_changed = 0;
-    // Index of the row the next step gives; -1 when the statement stands reset.
-    int m_position = -1;
+    // Index of the row the second pass gives next.
+    int m_position = 0;
     bool m_readOnce = false;
+    bool m_complete = false;
+    bool m_stopped = false;
+    bool m_stopRequested = false;
+    bool m_running = false;
+    Block m_filling;
     int m_cacheLimit = 16;
     int m_restarts = 0;
     std::unordered_map<int, Block> m_blocks;
     std::list<int> m_recent;
+    std::function<void()> m_progress;
+    QElapsedTimer m_sinceProgress;
 };

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,10 +75,10 @@ char32_t foldCodePoint(char32_t cp)
 // places), 0 for anything else.
 int alphabetRank(char32_t small)
 {
-    static const char32_t alphabet[] = {'a',    'b', 'c', 0x00E7, 'd', 'e', 'f', 'g',    0x011F,
-                                        'h',    0x0131, 'i', 'j', 'k', 'l', 'm', 'n',    'o',
-                                        0x00F6, 'p', 'q', 'r', 's', 0x015F, 't', 'u',    0x00FC,
-                                        'v',    'w', 'x', 'y', 'z'};
+    static const char32_t alphabet[] = {'a',    'b', 'c',    0x00E7, 'd', 'e', 'f', 'g',
+                                        0x011F, 'h', 0x0131, 'i',    'j', 'k', 'l', 'm',
+                                        'n',    'o', 0x00F6, 'p',    'q', 'r', 's', 0x015F,
+                                        't',    'u', 0x00FC, 'v',    'w', 'x', 'y', 'z'};
     for (size_t i = 0; i < sizeof(alphabet) / sizeof(alphabet[0]); ++i) {
         if (alphabet[i] == small)
             return int(i) + 1;
@@ -169,6 +170,95 @@ void sqlFold(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_text(ctx, out.data(), int(out.size()), SQLITE_TRANSIENT);
 }
 
+// LIKE with Turkish letter case: 'şu%' finds "Şule", 'i%' finds "İpek" and not
+// "Irmak". '%' stands for any run of characters, '_' for one character; an
+// ESCAPE character makes the next one literal.
+struct PatternItem {
+    enum Kind { Literal, One, Any } kind;
+    char32_t folded;
+};
+
+bool likeMatch(const std::vector<PatternItem> &pattern, const std::u32string &text)
+{
+    // Greedy match that goes back only to the last '%': linear in practice,
+    // never worse than pattern length times text length.
+    size_t p = 0, t = 0;
+    size_t starP = std::string::npos, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p].kind == PatternItem::Any) {
+            starP = ++p;
+            starT = t;
+        } else if (p < pattern.size() &&
+                   (pattern[p].kind == PatternItem::One || pattern[p].folded == text[t])) {
+            ++p;
+            ++t;
+        } else if (starP != std::string::npos) {
+            p = starP;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p].kind == PatternItem::Any)
+        ++p;
+    return p == pattern.size();
+}
+
+void sqlLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    // like(pattern, text[, escape]), as SQLite calls it for "text LIKE pattern".
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    }
+    const unsigned char *p = sqlite3_value_text(argv[0]);
+    const int np = sqlite3_value_bytes(argv[0]);
+    if (np > sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1)) {
+        sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
+        return;
+    }
+    char32_t escape = 0;
+    bool hasEscape = false;
+    if (argc == 3) {
+        const unsigned char *e = sqlite3_value_text(argv[2]);
+        const int ne = sqlite3_value_bytes(argv[2]);
+        const unsigned char *ee = e + ne;
+        if (ne > 0)
+            escape = nextCodePoint(e, ee);
+        if (ne == 0 || e != ee) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        hasEscape = true;
+    }
+    thread_local std::vector<PatternItem> pattern;
+    thread_local std::u32string text;
+    pattern.clear();
+    text.clear();
+    for (const unsigned char *pe = p + np; p < pe;) {
+        char32_t cp = nextCodePoint(p, pe);
+        if (hasEscape && cp == escape) {
+            if (p >= pe)
+                break; // a trailing escape stands for nothing, as in SQLite
+            pattern.push_back({PatternItem::Literal, foldCodePoint(nextCodePoint(p, pe))});
+        } else if (cp == '%') {
+            if (pattern.empty() || pattern.back().kind != PatternItem::Any)
+                pattern.push_back({PatternItem::Any, 0});
+        } else if (cp == '_') {
+            pattern.push_back({PatternItem::One, 0});
+        } else {
+            pattern.push_back({PatternItem::Literal, foldCodePoint(cp)});
+        }
+    }
+    const unsigned char *s = sqlite3_value_text(argv[1]);
+    const int ns = sqlite3_value_bytes(argv[1]);
+    for (const unsigned char *se = s + ns; s < se;)
+        text.push_back(foldCodePoint(nextCodePoint(s, se)));
+    sqlite3_result_int(ctx, likeMatch(pattern, text) ? 1 : 0);
+}
+
 } // namespace
 
 namespace turkish {
@@ -206,11 +296,25 @@ int compare(const QString &a, const QString &b)
                        reinterpret_cast<const unsigned char *>(ub.constData()), int(ub.size()));
 }
 
+qsizetype characterCount(const QString &text)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!(text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()))
+            ++n;
+    }
+    return n;
+}
+
 void registerWith(sqlite3 *db)
 {
     sqlite3_create_function_v2(db, "tr_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                sqlFold, nullptr, nullptr, nullptr);
     sqlite3_create_collation_v2(db, collationName, SQLITE_UTF8, nullptr, collate, nullptr);
+    // Replaces SQLite's LIKE, which folds only ASCII letters, on this connection.
+    for (int args : {2, 3})
+        sqlite3_create_function_v2(db, "like", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   sqlLike, nullptr, nullptr, nullptr);
 }
 
 } // namespace turkish

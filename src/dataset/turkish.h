@@ -14,11 +14,15 @@ namespace turkish {
 QString fold(const QString &text);
 QString upper(const QString &text);
 int compare(const QString &a, const QString &b);
+// Characters as SQLite's length() and substr() count them: a character
+// beyond the Basic Multilingual Plane is one, not two UTF-16 units.
+qsizetype characterCount(const QString &text);
 
 // Name of the collation registered on the connection.
 inline constexpr const char *collationName = "TURKCE";
 
-// Registers tr_fold(x) and the TURKCE collation on an SQLite connection.
+// Registers tr_fold(x), the TURKCE collation and a LIKE that folds Turkish
+// letters on an SQLite connection.
 void registerWith(sqlite3 *db);
 
 } // namespace turkish

@@ -1,6 +1,7 @@
 #include "dbui/dbedit.h"
 
 #include "dataset/fielddef.h"
+#include "dataset/fieldformat.h"
 
 #include <QFocusEvent>
 #include <QRegularExpressionValidator>
@@ -49,11 +50,20 @@ void DBEdit::configureForField()
         break;
     case FieldType::Long:
     case FieldType::Short:
-        pattern = QStringLiteral("[+-]?\\d*");
+    case FieldType::Float: {
+        // Every sign the box shows goes in, as it shows it: thousands dots, a
+        // decimal comma, the unit. A comma in a whole-number field is let in
+        // too, so the field refuses it with a message instead of the box
+        // dropping it silently and making 12,5 into 125.
+        QStringList units;
+        for (const QString &unit : fieldformat::unitTexts(f))
+            units << QRegularExpression::escape(unit);
+        pattern = QStringLiteral("\\s*[+-]?[0-9.]*(,[0-9]*)?");
+        if (!units.isEmpty())
+            pattern += QStringLiteral("\\s*(%1)?").arg(units.join(QLatin1Char('|')));
+        pattern += QStringLiteral("\\s*");
         break;
-    case FieldType::Float:
-        pattern = QStringLiteral("[+-]?\\d*([.,]\\d*)?");
-        break;
+    }
     case FieldType::Date:
         pattern = QStringLiteral("[0-9./-]*");
         setMaxLength(dateLength);
@@ -63,14 +73,25 @@ void DBEdit::configureForField()
         break;
     }
     if (!pattern.isEmpty())
-        setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
+        setValidator(new QRegularExpressionValidator(
+            QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption), this));
 }
 
 void DBEdit::showFieldValue()
 {
     const QString text = hasFocus() ? m_link->editText() : m_link->displayText();
     if (text != this->text())
-        setText(text);
+        setWholeText(text);
+}
+
+void DBEdit::setWholeText(const QString &text)
+{
+    // A stored text longer than its field (kept from before the file checked
+    // sizes) is shown whole, not cut at the box's limit: the user sees what
+    // the record holds, and saving it must shorten it to fit.
+    if (m_link->isBound() && m_link->field().type == FieldType::Text && m_link->field().size > 0)
+        setMaxLength(std::max(int(text.size()), m_link->field().size));
+    setText(text);
 }
 
 QString DBEdit::trimText()
@@ -95,7 +116,7 @@ void DBEdit::focusInEvent(QFocusEvent *event)
         FieldLink::UpdateScope scope(*m_link);
         const QString text = m_link->editText();
         if (text != this->text())
-            setText(text);
+            setWholeText(text);
     }
     QLineEdit::focusInEvent(event);
 }

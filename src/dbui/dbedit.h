@@ -5,9 +5,11 @@
 #include "dbui/fieldlink.h"
 
 // Edit box bound to one field. A text field's box takes at most the field's
-// size; a number field's box takes only what the type accepts (digits and a
-// sign, a decimal comma for floating-point fields) and shows the display format
+// size; a number field's box takes what it shows (digits, a sign, thousands
+// dots, a decimal comma, the unit of its format) and shows the display format
 // ("1.250 TL") while it does not hold the focus, the bare number while it does.
+// A number it cannot read is refused with the field's message when the box is
+// left, never stored as another number.
 class DBEdit : public QLineEdit, public DataAware {
     Q_OBJECT
 public:
@@ -30,6 +32,7 @@ protected:
 
 private:
     void configureForField();
+    void setWholeText(const QString &text);
 
     FieldLink *m_link;
 };

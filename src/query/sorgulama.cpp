@@ -6,6 +6,7 @@
 #include "app/context.h"
 #include "data/datalar.h"
 #include "dataset/dataset.h"
+#include "dbui/csvexport.h"
 #include "dbui/dbgrid.h"
 #include "dbui/guard.h"
 #include "dbui/listpopup.h"
@@ -43,6 +44,10 @@ const QString foundLabel = QStringLiteral("Bulunan Kayıt Sayısı :");
 
 const QString recordGoneText = QStringLiteral(
     "İşlem durduruldu.\r\n\r\nSeçilen öğrencinin kaydı bulunamadı. Aramayı yeniden yapın.");
+
+const QString exportCaption = QStringLiteral("Dışa Aktar (CSV)...");
+const QString nothingToExportText =
+    QStringLiteral("İşlem durduruldu.\r\n\r\nListede dışa aktarılacak öğrenci yok.");
 
 const QString classOrder = QStringLiteral("OB_SINIFI;OB_OKUL_NO");
 const QString schoolNoField = QStringLiteral("OB_OKUL_NO");
@@ -122,6 +127,9 @@ Tfrm_sorgulama::Tfrm_sorgulama(QWidget *parent) : QWidget(parent, Qt::Window)
     RzToolbar1->addWidget(RzToolbarButton2);
     RzToolbar1->addSeparator();
     RzToolbar1->addWidget(RzMenuToolbarButton1);
+    RzToolbarButton5 = toolbarButton("RzToolbarButton5", exportCaption, QStringLiteral("Export"),
+                                     QStyle::SP_DialogSaveButton, RzToolbar1);
+    RzToolbar1->addWidget(RzToolbarButton5);
     RzToolbar1->addWidget(spacer);
     RzToolbar1->addWidget(RzToolbarButton3);
 
@@ -188,6 +196,9 @@ Tfrm_sorgulama::Tfrm_sorgulama(QWidget *parent) : QWidget(parent, Qt::Window)
     commands->addWidget(SpeedButton4, 0, 1);
     commands->addWidget(SpeedButton3, 1, 0);
     commands->addWidget(SpeedButton5, 1, 1);
+    SpeedButton6 = speedButton("SpeedButton6", exportCaption, Panel1);
+    SpeedButton6->setMinimumHeight(30);
+    commands->addWidget(SpeedButton6, 2, 0, 1, 2);
 
     auto *top = new QHBoxLayout;
     top->setContentsMargins(12, 10, 12, 6);
@@ -235,6 +246,7 @@ Tfrm_sorgulama::Tfrm_sorgulama(QWidget *parent) : QWidget(parent, Qt::Window)
     setTabOrder(SpeedButton2, SpeedButton4);
     setTabOrder(SpeedButton4, SpeedButton3);
     setTabOrder(SpeedButton3, SpeedButton5);
+    setTabOrder(SpeedButton5, SpeedButton6);
 
     connect(SpeedButton2, &QToolButton::clicked, this, guarded([this] { SpeedButton2Click(); }));
     connect(SpeedButton4, &QToolButton::clicked, this, guarded([this] { SpeedButton4Click(); }));
@@ -248,6 +260,8 @@ Tfrm_sorgulama::Tfrm_sorgulama(QWidget *parent) : QWidget(parent, Qt::Window)
             guarded([this] { RzToolbarButton3Click(); }));
     connect(RzToolbarButton4, &QToolButton::clicked, this,
             guarded([this] { RzToolbarButton3Click(); }));
+    connect(SpeedButton6, &QToolButton::clicked, this, guarded([this] { DisaAktarClick(); }));
+    connect(RzToolbarButton5, &QToolButton::clicked, this, guarded([this] { DisaAktarClick(); }));
     connect(DBGrid1, &DBGrid::recordDoubleClicked, this, guarded([this] { DBGrid1DblClick(); }));
     // Enter in a criterion box searches, as the user has finished typing.
     connect(Edit7, &QLineEdit::returnPressed, this, guarded([this] { SpeedButton2Click(); }));
@@ -407,4 +421,14 @@ void Tfrm_sorgulama::resetStudents()
     ds->setIndexFieldNames(QString());
     ds->setFilter(QString());
     ds->setFiltered(false);
+}
+
+void Tfrm_sorgulama::DisaAktarClick()
+{
+    if (students()->recordCount() == 0) {
+        messages().error(nothingToExportText);
+        return;
+    }
+    const std::unique_ptr<csvexport::Rows> rows = csvexport::gridRows(DBGrid1);
+    csvexport::exportRows(this, *rows, QStringLiteral("ogrenci-listesi.csv"));
 }

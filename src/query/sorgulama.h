@@ -49,6 +49,7 @@ public:
     QToolButton *SpeedButton4 = nullptr; // Yeni Kayıt Arama
     QToolButton *SpeedButton3 = nullptr; // Kayıt Bilgilerini Göster
     QToolButton *SpeedButton5 = nullptr; // Geri Dön...
+    QToolButton *SpeedButton6 = nullptr; // Dışa Aktar (CSV)...
 
     QToolBar *RzToolbar1 = nullptr;
     QToolButton *RzToolbarButton4 = nullptr;     // Geri Dön
@@ -56,6 +57,7 @@ public:
     QToolButton *RzToolbarButton2 = nullptr;     // Kayıt Bul
     QToolButton *RzMenuToolbarButton1 = nullptr; // Raporlama
     QToolButton *RzToolbarButton3 = nullptr;     // Geri Dön
+    QToolButton *RzToolbarButton5 = nullptr;     // Dışa Aktar (CSV)...
     // The report menu of "Raporlama"; the report items are added to it.
     QMenu *PopupMenu1 = nullptr;
 
@@ -67,6 +69,8 @@ public:
     void SpeedButton5Click();
     void RzToolbarButton3Click();
     void FormClose();
+    // Writes the found students, as the grid lists them, to a CSV file.
+    void DisaAktarClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

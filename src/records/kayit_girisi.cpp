@@ -513,8 +513,15 @@ void Tfrm_kayit_girisi::Deiiklikptali1Click()
     Dataset *record = students();
     // An unchanged edit is dropped too, and with it a half-typed text that
     // never reached the record.
-    if (record->modified() || record->state() == Dataset::State::Edit)
-        record->cancel();
+    if (!record->modified() && record->state() != Dataset::State::Edit)
+        return;
+    const bool newRecord = record->state() == Dataset::State::Insert;
+    record->cancel();
+    // Dropping a new record leaves the cursor on a stored student; the window
+    // still takes a new one, so what is typed next must not go into that
+    // student. A fresh empty record takes its place.
+    if (newRecord)
+        record->append();
 }
 
 void Tfrm_kayit_girisi::KaytSil1Click()

@@ -20,17 +20,35 @@ void ResultGridModel::beginChange()
 void ResultGridModel::endChange()
 {
     m_failed = false;
+    m_rowCount = m_rows.rowCount();
+    m_columnCount = m_rows.columnCount();
     endResetModel();
+}
+
+void ResultGridModel::showReadRows()
+{
+    const int read = m_rows.rowCount();
+    if (read <= m_rowCount || m_columnCount == 0)
+        return;
+    beginInsertRows(QModelIndex(), m_rowCount, read - 1);
+    m_rowCount = read;
+    endInsertRows();
+}
+
+void ResultGridModel::refreshCells()
+{
+    if (m_rowCount > 0 && m_columnCount > 0)
+        emit dataChanged(index(0, 0), index(m_rowCount - 1, m_columnCount - 1));
 }
 
 int ResultGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_rows.rowCount();
+    return parent.isValid() ? 0 : m_rowCount;
 }
 
 int ResultGridModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_rows.columnCount();
+    return parent.isValid() ? 0 : m_columnCount;
 }
 
 QVariant ResultGridModel::cell(int row, int column) const
@@ -74,8 +92,9 @@ QVariant ResultGridModel::headerData(int section, Qt::Orientation orientation, i
     if (role != Qt::DisplayRole)
         return QVariant();
     if (orientation == Qt::Horizontal)
-        return section >= 0 && section < m_rows.columnCount() ? m_rows.columnNames()[section]
-                                                              : QVariant();
+        return section >= 0 && section < m_columnCount && section < m_rows.columnCount()
+                   ? m_rows.columnNames()[section]
+                   : QVariant();
     return section + 1;
 }
 

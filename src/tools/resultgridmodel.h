@@ -6,7 +6,9 @@ class ResultSet;
 
 // Read-only table model over the rows of a free SQL statement: one column per
 // result column, titled with its name. Cells are read from the result set as
-// the view asks for them, so only the rows scrolled into view are read.
+// the view asks for them, so only the rows scrolled into view are read. The
+// model shows the rows the set had read when it was last told, and grows as
+// it is told of more.
 class ResultGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -15,6 +17,11 @@ public:
     // Call around every change of the result set (run, close).
     void beginChange();
     void endChange();
+    // Shows the rows the set has read since the model was last told.
+    void showReadRows();
+    // Cells that could not be read while a statement was running are read
+    // again.
+    void refreshCells();
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -36,5 +43,7 @@ private:
     QVariant cell(int row, int column) const;
 
     ResultSet &m_rows;
+    int m_rowCount = 0;
+    int m_columnCount = 0;
     mutable bool m_failed = false;
 };

@@ -3,7 +3,9 @@
 #include "app/context.h"
 #include "data/datalar.h"
 #include "dataset/dataset.h"
+#include "dataset/engineerror.h"
 #include "dataset/resultset.h"
+#include "dbui/csvexport.h"
 #include "dbui/guard.h"
 #include "dbui/messages.h"
 #include "dbui/windowhelpers.h"
@@ -20,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,14 +36,23 @@ const QString helpHint = QStringLiteral("SQL Yardımı için F1 Tuşunu kullanı
 const QString noFieldSelectedText =
     QStringLiteral("İşlem durduruldu.\r\n\r\nEklenecek alan adını önce listeden seçin.");
 
+const QString readingMark = QStringLiteral(" (okunuyor...)");
+const QString stoppedMark = QStringLiteral(" (durduruldu)");
+
+QString rowsStoppedText(int rows)
+{
+    if (rows == 0)
+        return QStringLiteral("İşlem durduruldu.\r\n\r\nSorgu durdurulana kadar hiçbir kayıt "
+                              "vermedi.");
+    return QStringLiteral("İşlem durduruldu.\r\n\r\nSorgunun okunan ilk %1 kaydı gösteriliyor; "
+                          "kalan kayıtlar okunmadı.")
+        .arg(rows);
+}
+
 // The widest a result column opens; wider texts are read in the cell's tip.
 constexpr int widestColumn = 320;
-
-// Restores the normal cursor however the command ends.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
+// Rows are read on in slices this long, the window answering in between.
+constexpr int sliceMs = 40;
 
 QToolButton *speedButton(const char *name, const QString &text, QWidget *parent)
 {
@@ -76,6 +88,9 @@ TSerbestSQL::TSerbestSQL(QWidget *parent)
     SpeedButton1 = speedButton("SpeedButton1", QStringLiteral("SQL ÇALIŞTIR"), this);
     SpeedButton2 = speedButton("SpeedButton2", QStringLiteral("YENİ SQL"), this);
     SpeedButton4 = speedButton("SpeedButton4", QStringLiteral("ÇIKIŞ"), this);
+    SpeedButton8 = speedButton("SpeedButton8", QStringLiteral("Durdur"), this);
+    SpeedButton8->setToolTip(QStringLiteral("Çalışan SQL ifadesini durdurur (Esc)"));
+    SpeedButton8->setEnabled(false);
 
     Label1 = new QLabel(fieldsHeading, this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -119,6 +134,9 @@ TSerbestSQL::TSerbestSQL(QWidget *parent)
     auto *runButtons = new QHBoxLayout;
     runButtons->addWidget(SpeedButton1);
     runButtons->addWidget(SpeedButton2);
+    runButtons->addWidget(SpeedButton8);
+    SpeedButton7 = speedButton("SpeedButton7", QStringLiteral("Dışa Aktar (CSV)..."), this);
+    runButtons->addWidget(SpeedButton7);
     runButtons->addStretch(1);
     runButtons->addWidget(SpeedButton4);
     auto *statementSide = new QVBoxLayout;
@@ -150,12 +168,26 @@ TSerbestSQL::TSerbestSQL(QWidget *parent)
     connect(SpeedButton6, &QToolButton::clicked, this, guarded([this] { SpeedButton6Click(); }));
     connect(SpeedButton4, &QToolButton::clicked, this, guarded([this] { SpeedButton4Click(); }));
     connect(SpeedButton5, &QToolButton::clicked, this, guarded([this] { SpeedButton5Click(); }));
+    connect(SpeedButton8, &QToolButton::clicked, this, guarded([this] { SpeedButton8Click(); }));
+    // The export runs the statement again itself, so it reads every row,
+    // however many the grid has read so far.
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { m_shownStatement = KOD->toPlainText(); });
+    connect(SpeedButton7, &QToolButton::clicked, this, guarded([this] { SpeedButton7Click(); }));
     connect(ListBox1, &QListWidget::itemDoubleClicked, this,
             guarded([this] { ListBox1DblClick(); }));
     connect(DSerbest, &ResultGridModel::readFailed, this, [this](const QString &text) {
         closeResult();
         messages().error(text);
     });
+
+    // A statement that runs long keeps the window answering, so that it can
+    // be stopped and its first rows looked at.
+    Serbest->setProgressHandler([] { QCoreApplication::processEvents(); });
+    m_reader = new QTimer(this);
+    m_reader->setSingleShot(true);
+    m_reader->setInterval(0);
+    connect(m_reader, &QTimer::timeout, this, [this] { readSlice(); });
 
     windowhelpers::useEntryColors(this);
     watchKeys(this);
@@ -190,47 +222,158 @@ bool TSerbestSQL::eventFilter(QObject *watched, QEvent *event)
             runGuarded([&] { FormKeyDown(key->key(), key->modifiers()); });
             return true;
         }
-        // Escape would close the window and lose the statement being typed.
-        if (key->key() == Qt::Key_Escape && watched == this)
+        // Escape stops a statement; it would otherwise close the window and
+        // lose the statement being typed.
+        if (key->key() == Qt::Key_Escape && watched == this) {
+            if (isBusy())
+                runGuarded([this] { SpeedButton8Click(); });
             return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
 
 void TSerbestSQL::done(int result)
 {
+    if (m_running) {
+        // The statement is stopped first; the window closes once it has.
+        m_closeWhenStopped = true;
+        Serbest->requestStop();
+        return;
+    }
     // The statement holds a read of the database; it ends with the window.
     closeResult();
     QDialog::done(result);
 }
 
+bool TSerbestSQL::isBusy() const
+{
+    return m_running || (Serbest->isOpen() && !Serbest->isComplete() && !Serbest->wasStopped());
+}
+
+void TSerbestSQL::updateControls()
+{
+    SpeedButton1->setEnabled(!m_running);
+    SpeedButton2->setEnabled(!m_running);
+    SpeedButton8->setEnabled(isBusy());
+}
+
+template <typename Step> auto TSerbestSQL::whileRunning(Step step)
+{
+    // Restores the window however the step ends.
+    struct Running {
+        TSerbestSQL *window;
+        explicit Running(TSerbestSQL *w) : window(w)
+        {
+            window->m_running = true;
+            window->updateControls();
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+        }
+        ~Running()
+        {
+            QApplication::restoreOverrideCursor();
+            window->m_running = false;
+            window->updateControls();
+            if (window->m_closeWhenStopped)
+                QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+        }
+    } running(this);
+    return step();
+}
+
 void TSerbestSQL::closeResult()
 {
+    m_reader->stop();
     DSerbest->beginChange();
     Serbest->close();
     DSerbest->endChange();
+    updateControls();
+}
+
+void TSerbestSQL::showCount()
+{
+    QString text = rowCountLabel + QString::number(Serbest->rowCount());
+    if (Serbest->wasStopped())
+        text += stoppedMark;
+    else if (!Serbest->isComplete())
+        text += readingMark;
+    m_panels[0]->setText(text);
+}
+
+void TSerbestSQL::reportStop()
+{
+    showCount();
+    if (!m_closeWhenStopped)
+        messages().warning(rowsStoppedText(Serbest->rowCount()));
 }
 
 void TSerbestSQL::SpeedButton1Click()
 {
+    if (m_running)
+        return;
     closeResult();
     const QString statement = KOD->toPlainText();
-    WaitCursor wait;
+    const ResultSet::Outcome outcome = whileRunning([&] { return Serbest->run(statement); });
     DSerbest->beginChange();
-    ResultSet::Outcome outcome = ResultSet::Outcome::Closed;
-    try {
-        outcome = Serbest->run(statement);
-    } catch (...) {
-        DSerbest->endChange();
-        throw;
-    }
     DSerbest->endChange();
-    if (outcome == ResultSet::Outcome::Rows) {
-        m_panels[0]->setText(rowCountLabel + QString::number(Serbest->rowCount()));
+    switch (outcome) {
+    case ResultSet::Outcome::Rows:
         fitColumns();
-    } else {
+        if (Serbest->wasStopped())
+            reportStop();
+        else if (!Serbest->isComplete())
+            m_reader->start();
+        showCount();
+        break;
+    case ResultSet::Outcome::Executed:
         m_panels[0]->setText(changedCountLabel + QString::number(Serbest->changedCount()));
+        break;
+    case ResultSet::Outcome::Stopped:
+        if (!m_closeWhenStopped)
+            messages().warning(ResultSet::stoppedChangeText());
+        break;
+    case ResultSet::Outcome::Closed:
+        break;
     }
+    updateControls();
+}
+
+void TSerbestSQL::readSlice()
+{
+    if (m_running || !Serbest->isOpen() || Serbest->isComplete() || Serbest->wasStopped())
+        return;
+    bool more = false;
+    try {
+        more = whileRunning([&] { return Serbest->readOn(sliceMs); });
+    } catch (const EngineError &e) {
+        closeResult();
+        messages().error(e.message());
+        return;
+    }
+    DSerbest->showReadRows();
+    DSerbest->refreshCells();
+    showCount();
+    if (Serbest->wasStopped())
+        reportStop();
+    else if (more)
+        m_reader->start();
+    updateControls();
+}
+
+void TSerbestSQL::SpeedButton8Click()
+{
+    if (!isBusy())
+        return;
+    // A running step ends as stopped and the code that ran it reports.
+    if (m_running) {
+        Serbest->requestStop();
+        return;
+    }
+    m_reader->stop();
+    Serbest->requestStop();
+    DSerbest->showReadRows();
+    updateControls();
+    reportStop();
 }
 
 void TSerbestSQL::fitColumns()
@@ -300,4 +443,17 @@ void TSerbestSQL::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
     Q_UNUSED(modifiers);
     if (key == Qt::Key_F1)
         app().frmsqlyardim->showFor(this);
+}
+
+void TSerbestSQL::SpeedButton7Click()
+{
+    if (DSerbest->columnCount() == 0) {
+        messages().error(QStringLiteral("İşlem durduruldu.\r\n\r\nDışa aktarılacak sonuç yok; "
+                                        "önce satır getiren bir SQL çalıştırın."));
+        return;
+    }
+    const std::unique_ptr<csvexport::Rows> rows = csvexport::statementRows(
+        app().datalar->database(),
+        m_shownStatement.isEmpty() ? KOD->toPlainText() : m_shownStatement);
+    csvexport::exportRows(this, *rows, QStringLiteral("sorgu-sonucu.csv"));
 }

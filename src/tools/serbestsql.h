@@ -8,16 +8,19 @@ class QListWidget;
 class QPlainTextEdit;
 class QStatusBar;
 class QTableView;
+class QTimer;
 class QToolButton;
 class ResultGridModel;
 class ResultSet;
 
 // The free SQL window: the user types one SQL statement over the tables of the
-// data folder and runs it. Rows it gives are shown in a read-only grid, read as
-// they are scrolled into view, and counted in the status bar; a statement that
+// data folder and runs it. Rows it gives are shown in a read-only grid: the
+// first ones at once, the rest read on in slices while the window keeps
+// answering, and counted in the status bar as they are read. A statement that
 // changes records is executed and the number of records it changed is shown
-// instead. The field names of the student table can be listed and pasted into
-// the statement. F1 anywhere opens the SQL help window.
+// instead. A statement that runs long, or rows that keep coming, can be stopped
+// with "Durdur" or Escape. The field names of the student table can be listed
+// and pasted into the statement. F1 anywhere opens the SQL help window.
 //
 // Made for one opening and shown modally; the statement and its rows go with it.
 class TSerbestSQL : public QDialog {
@@ -43,6 +46,8 @@ public:
     QToolButton *SpeedButton6 = nullptr; // ALAN EKLE,
     QToolButton *SpeedButton4 = nullptr; // ÇIKIŞ
     QToolButton *SpeedButton5 = nullptr; // ÖZEL ALANLARI ÇAĞIR
+    QToolButton *SpeedButton8 = nullptr; // Durdur
+    QToolButton *SpeedButton7 = nullptr; // Dışa Aktar (CSV)...
     QStatusBar *StatusBar1 = nullptr;
 
     void SpeedButton1Click();
@@ -52,7 +57,14 @@ public:
     void SpeedButton6Click();
     void SpeedButton5Click();
     void SpeedButton4Click();
+    // Durdur, and Escape: stops the statement that runs or the reading of its rows.
+    void SpeedButton8Click();
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Writes every row of the statement the grid shows to a CSV file.
+    void SpeedButton7Click();
+
+    // True while rows are still being read or a statement runs.
+    bool isBusy() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -60,9 +72,19 @@ protected:
 
 private:
     void closeResult();
+    void readSlice();
+    void showCount();
+    void reportStop();
+    void updateControls();
+    // Runs a step of the statement with the window set for it.
+    template <typename Step> auto whileRunning(Step step);
     void appendSelectedField(const QString &after);
     void fitColumns();
     void watchKeys(QWidget *widget);
 
     QLabel *m_panels[2] = {nullptr, nullptr};
+    QTimer *m_reader = nullptr;
+    bool m_running = false;
+    bool m_closeWhenStopped = false;
+    QString m_shownStatement; // the text last run, whose rows the grid shows
 };

@@ -1,11 +1,14 @@
 #include "support/testsupport.h"
 
+#include "data/datalar.h"
 #include "dataset/database.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <unistd.h>
 
 // The program itself, started as a user starts it.
 class TestCommandLine : public QObject {
@@ -15,8 +18,15 @@ private slots:
     void unknownOption();
     void demoFillsEmptyFolderAndRefusesFilledOne();
     void secondProgramOnSameFolderLeavesIt();
+    void folderOfAnotherUserIsNotARunningProgram();
+    void readOnlyFileLeavesNothingBehindAndStartsOnceFixed();
 
 private:
+    // The program as an ordinary user starts it: the superuser writes through
+    // any permission, so tests of permissions run it as "nobody" then.
+    static QStringList asUser(const QStringList &arguments);
+    static bool canRunAsUser();
+    static void giveToUser(const QString &path);
     static QProcessEnvironment environment();
     static bool waitFor(const std::function<bool()> &condition, int ms = 20000);
 };
@@ -125,6 +135,119 @@ void TestCommandLine::secondProgramOnSameFolderLeavesIt()
         QCOMPARE(after[i].lastModified(), before[i].lastModified());
     first.terminate();
     first.waitForFinished(5000);
+}
+
+QStringList TestCommandLine::asUser(const QStringList &arguments)
+{
+    if (geteuid() != 0)
+        return QStringList{VELMORA_EXECUTABLE} + arguments;
+    return QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                       VELMORA_EXECUTABLE} +
+           arguments;
+}
+
+bool TestCommandLine::canRunAsUser()
+{
+    const QStringList command = asUser({"--help"});
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(command.first(), command.mid(1));
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+void TestCommandLine::giveToUser(const QString &path)
+{
+    if (geteuid() != 0)
+        return;
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    QStringList all{path};
+    while (it.hasNext())
+        all << it.next();
+    for (const QString &entry : all)
+        QVERIFY(::chown(entry.toLocal8Bit().constData(), 65534, 65534) == 0);
+}
+
+void TestCommandLine::folderOfAnotherUserIsNotARunningProgram()
+{
+    if (!canRunAsUser())
+        QSKIP("the program cannot be started as another user here");
+    TempHome home;
+    // The base and data folders belong to someone else: readable, not writable.
+    QVERIFY(QDir().mkpath(home.paths().data()));
+    const auto readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QFile::setPermissions(home.base(), readable);
+    QFile::setPermissions(home.paths().data(),
+                          geteuid() == 0 ? readable : readable & ~QFile::WriteOwner);
+    const QStringList command = asUser({"--home", home.base()});
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(command.first(), command.mid(1));
+    // The message box waits for the user; what it says is on standard error.
+    QString error;
+    QVERIFY(waitFor([&] {
+        error += QString::fromLocal8Bit(p.readAllStandardError());
+        return error.contains("Veri klasörüne yazılamıyor");
+    }));
+    QVERIFY2(!error.contains("zaten çalışıyor"), qPrintable(error));
+    p.kill();
+    p.waitForFinished();
+    QFile::setPermissions(home.paths().data(), readable | QFile::WriteOwner);
+}
+
+void TestCommandLine::readOnlyFileLeavesNothingBehindAndStartsOnceFixed()
+{
+    if (!canRunAsUser())
+        QSKIP("the program cannot be started as another user here");
+    TempHome home;
+    const QString data = home.paths().data();
+    const QString file = QDir(data).filePath("Velmora.sqlite");
+    {
+        Tdatalar made(data);
+    }
+    QFile::remove(QDir(data).filePath("yardim"));
+    giveToUser(home.base());
+    QFile::setPermissions(file, QFile::ReadOwner);
+    const QStringList before = QDir(data).entryList(QDir::Files | QDir::Hidden);
+
+    const QStringList command = asUser({"--home", home.base()});
+    QProcess refused;
+    refused.setProcessEnvironment(environment());
+    refused.start(command.first(), command.mid(1));
+    QString error;
+    QVERIFY(waitFor([&] {
+        error += QString::fromLocal8Bit(refused.readAllStandardError());
+        return error.contains("salt okunur");
+    }));
+    refused.kill();
+    refused.waitForFinished();
+    // The lock is gone with the program; nothing new stands beside the file.
+    QStringList after = QDir(data).entryList(QDir::Files | QDir::Hidden);
+    after.removeAll(".velmora.lock");
+    QCOMPARE(after, before);
+
+    // Journal files an earlier build left write-protected, and the user makes
+    // the file writable as the message asked: the program starts.
+    for (const char *suffix : {"-wal", "-shm"}) {
+        QFile side(file + suffix);
+        QVERIFY(side.open(QIODevice::WriteOnly));
+        if (QByteArray(suffix) == "-shm")
+            side.write(QByteArray(32768, '\0'));
+        side.close();
+        QFile::setPermissions(side.fileName(), QFile::ReadOwner);
+    }
+    giveToUser(home.base());
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    QProcess started;
+    started.setProcessEnvironment(environment());
+    started.start(command.first(), command.mid(1));
+    QVERIFY(started.waitForStarted());
+    // The help file is written once the data is open.
+    QVERIFY2(waitFor([&] { return QFileInfo::exists(QDir(data).filePath("yardim")); }),
+             qPrintable(QString::fromLocal8Bit(started.readAllStandardError())));
+    started.terminate();
+    started.waitForFinished(5000);
 }
 
 VELMORA_TEST_MAIN(TestCommandLine)

@@ -2,14 +2,20 @@
 
 #include "app/anasayfa.h"
 #include "app/context.h"
+#include "app/startup.h"
 #include "data/datalar.h"
 #include "dataset/database.h"
 #include "dbui/linklabel.h"
+#include "records/kayit_girisi.h"
+#include "records/takvim.h"
+#include "tools/sqlyardim.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QEnterEvent>
 #include <QFile>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -43,6 +49,7 @@ private slots:
     void launcher();
     void hoverColours();
     void exitCloses();
+    void exitEndsProgramWithSideWindowsOpen();
 };
 
 void TestMainWindow::window()
@@ -195,6 +202,48 @@ void TestMainWindow::exitCloses()
     click(w->RzLabel8);
     QVERIFY(!w->isVisible());
     QCOMPARE(f.messages.count(), 0);
+}
+
+// The program as it runs: its message loop ends with the main window, though a
+// calendar and the SQL help window, windows of their own, are still open.
+void TestMainWindow::exitEndsProgramWithSideWindowsOpen()
+{
+    TempHome home;
+    ScriptedMessages messages;
+    StartupOptions options;
+    options.home = home.base();
+    QPointer<QWidget> calendar;
+    bool sideWindowsOpen = false;
+    bool stillRunning = false;
+    QTimer::singleShot(0, [&] {
+        AppContext &c = app();
+        c.frm_anasayfa->RzLabel4Click();
+        c.frm_kayit_girisi->Takvim1Click();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<Tfrmtakvim *>(w))
+                calendar = w;
+        c.frmsqlyardim->show();
+        c.frm_kayit_girisi->RzToolbarButton8Click();
+        sideWindowsOpen = calendar && calendar->isVisible() && c.frmsqlyardim->isVisible() &&
+                          c.frm_anasayfa->isVisible();
+        click(c.frm_anasayfa->RzLabel8);
+    });
+    // Only a program that did not end gets here; it is ended so that the test
+    // goes on.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        stillRunning = true;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            w->hide();
+        QCoreApplication::exit(0);
+    });
+    watchdog.start(5000);
+    QCOMPARE(runProgram(*qApp, options), 0);
+    QVERIFY(sideWindowsOpen);
+    QVERIFY(!stillRunning);
+    QVERIFY(!hasApp());
+    delete calendar;
 }
 
 VELMORA_TEST_MAIN(TestMainWindow)

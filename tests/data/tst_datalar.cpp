@@ -1,6 +1,7 @@
 #include "support/testsupport.h"
 
 #include "app/context.h"
+#include "data/backup.h"
 #include "data/datalar.h"
 #include "data/schema.h"
 #include "data/sqlhelp.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -49,14 +51,64 @@ void makeDataFolder(const QString &folder)
     Tdatalar data(folder);
 }
 
-// A student table as an older copy of the program left it, without one field.
-void createStudentsWithout(const QString &folder, const QString &missing)
+// SQL on a file through a plain SQLite connection, as another program would run it.
+void rawSql(const QString &path, const QString &sql)
 {
-    QDir().mkpath(folder);
-    Database db(databaseIn(folder));
-    FieldList fields = schema::studentFields();
-    fields.removeAt(indexOfField(fields, missing));
-    db.createTable(schema::students, fields, "OB_OKUL_NO");
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+             SQLITE_OK);
+    char *error = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const QString message = QString::fromUtf8(error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(message));
+}
+
+// The tables exactly as earlier builds of the program made them: no mark, no
+// version, plain text columns, WAL journal.
+QString earlierBuildTables(const QString &withoutField = QString())
+{
+    auto table = [](const QString &name, const FieldList &fields, const QString &key,
+                    const QString &without) {
+        QStringList columns;
+        for (const FieldDef &f : fields) {
+            if (f.name == without)
+                continue;
+            QString type = QStringLiteral("TEXT");
+            if (f.type == FieldType::Float)
+                type = QStringLiteral("REAL");
+            else if (f.isInteger() || f.type == FieldType::Logical)
+                type = QStringLiteral("INTEGER");
+            QString column = QStringLiteral("\"%1\" %2").arg(f.name, type);
+            if (f.type == FieldType::AutoInc)
+                column += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+            else if (f.name == key)
+                column += QStringLiteral(" NOT NULL PRIMARY KEY");
+            columns << column;
+        }
+        return QStringLiteral("CREATE TABLE \"%1\" (%2);").arg(name, columns.join(", "));
+    };
+    return QStringLiteral("PRAGMA journal_mode=WAL;") +
+           table("Veriler", schema::studentFields(), "OB_OKUL_NO", withoutField) +
+           "CREATE INDEX SINIF_OKULNO ON Veriler (OB_SINIFI, OB_OKUL_NO);"
+           "CREATE INDEX OB_SINIFI ON Veriler (OB_SINIFI);"
+           "CREATE INDEX OB_OKUL_NO ON Veriler (OB_OKUL_NO);"
+           "CREATE INDEX OB_ADI_SOYADI ON Veriler (OB_ADI_SOYADI);" +
+           table("Okul_Blg", schema::schoolFields(), "", "") +
+           table("Siniflar", schema::classFields(), "", "") +
+           table("ogretmenler", schema::teacherFields(), "", "") +
+           table("yilsonu", schema::yearEndFields(), "", "");
+}
+
+// The data file and whatever the engine keeps beside it, byte for byte.
+QMap<QString, QByteArray> filesOf(const QString &folder)
+{
+    QMap<QString, QByteArray> out;
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+        out.insert(info.fileName(), readFile(info.filePath()));
+    return out;
 }
 
 } // namespace
@@ -69,7 +121,8 @@ private slots:
     void editDatasetExposesTheStudentFields();
     void newRecordsStartWithTheirDefaults();
     void freshFolderIsPrivate();
-    void existingTablesAndHelpAreKept();
+    void earlierBuildsFileIsUpgraded();
+    void currentFileOpensWithoutCopy();
     void openingFailures_data();
     void openingFailures();
     void noWindowWhenOpeningFails();
@@ -228,41 +281,116 @@ void TestDatalar::freshFolderIsPrivate()
     QCOMPARE(again.TSiniflar->recordCount(), 1);
 }
 
-void TestDatalar::existingTablesAndHelpAreKept()
+void TestDatalar::earlierBuildsFileIsUpgraded()
 {
     TempHome home;
     const QString folder = QDir(home.base()).filePath("Veriler");
     QDir().mkpath(folder);
     const QString help = QDir(folder).filePath("yardim");
     writeFile(help, "Kendi notlarım: SELECT * FROM Veriler");
-    {
-        Database db(databaseIn(folder));
-        db.createTable(schema::teachers, schema::teacherFields() << textField("NOTLAR", 30));
-        db.execScript("INSERT INTO ogretmenler (OGRETMEN_ADI, SINIFI, NOTLAR) VALUES "
-                      "('Ayla TUNÇ', '9-A', 'eski kayıt')");
-        db.createTable(schema::students, schema::studentFields(), "OB_OKUL_NO");
-        db.execScript("INSERT INTO Veriler (OB_OKUL_NO, OB_ADI_SOYADI) VALUES (12, 'Ali KAYA')");
-    }
+    const QString file = databaseIn(folder);
+    rawSql(file, earlierBuildTables());
+    // What a school's file of an earlier build holds: students (one class
+    // name too long, stored once through free SQL), teachers in the order they
+    // were added, a column, an index and a view the teacher made with free SQL.
+    rawSql(file,
+           "INSERT INTO Veriler (OB_OKUL_NO, OB_ADI_SOYADI, OB_SINIFI) VALUES "
+           "(12, 'Şule İNCE', '9-A'), (7, 'Çağla ÖZ', 'ABCDEFG'), (30, 'Ümit AK', '10-B');"
+           "INSERT INTO ogretmenler (rowid, OGRETMEN_ADI, SINIFI) VALUES "
+           "(5, 'Zeki ARAS', '9-A'), (9, 'Ayla TUNÇ', '10-B');"
+           "INSERT INTO yilsonu (SN, A1, A2, A3) VALUES (41, '9-A', '->', '10-A');"
+           "DELETE FROM yilsonu;"
+           "ALTER TABLE ogretmenler ADD COLUMN NOTLAR TEXT;"
+           "UPDATE ogretmenler SET NOTLAR = 'nöbetçi' WHERE SINIFI = '9-A';"
+           "CREATE INDEX kendi_dizinim ON Veriler (OB_DOGUM_YERI);"
+           "CREATE VIEW sinif9 AS SELECT OB_ADI_SOYADI FROM Veriler WHERE OB_SINIFI = '9-A';");
+
     Tdatalar data(folder);
+    Database &db = data.database();
+    QCOMPARE(sqlValue(db, "PRAGMA application_id").toInt(), schema::applicationId);
+    QCOMPARE(sqlValue(db, "PRAGMA user_version").toInt(), schema::schemaVersion);
     QCOMPARE(readFile(help), QByteArray("Kendi notlarım: SELECT * FROM Veriler"));
-    QCOMPARE(data.database().columnNames(schema::teachers).size(), 7);
-    QCOMPARE(sqlValue(data.database(), "SELECT NOTLAR FROM ogretmenler").toString(),
-             QString("eski kayıt"));
-    QCOMPARE(data.TOgretmenler->asString("OGRETMEN_ADI"), QString("Ayla TUNÇ"));
-    QCOMPARE(data.TKayitlar->asString("OB_ADI_SOYADI"), QString("Ali KAYA"));
-    // Nothing was added to the student table either, not even an index.
-    QCOMPARE(sqlCount(data.database(),
-                      "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = "
-                      "'Veriler' AND sql IS NOT NULL"),
-             0);
-    // The tables that were missing are there now.
-    for (const QString &table : {schema::school, schema::classes, schema::yearEndPlan})
-        QVERIFY2(data.database().tableExists(table), qPrintable(table));
+
+    // A copy of the file as it was, before anything changed.
+    const QList<backup::Entry> copies = backup::list(folder);
+    QCOMPARE(copies.size(), 1);
+    {
+        Database copy(copies[0].path);
+        QCOMPARE(sqlValue(copy, "PRAGMA user_version").toInt(), 0);
+        QCOMPARE(sqlValue(copy, "PRAGMA application_id").toInt(), 0);
+        QCOMPARE(sqlCount(copy, "SELECT count(*) FROM Veriler"), 3);
+    }
+    QVERIFY(data.upgradeNotice().contains(QDir::toNativeSeparators(copies[0].path)));
+
+    // Every row and the teacher's own additions are kept; the too-long class
+    // stays and is named in the notice.
+    QCOMPARE(
+        sqlValue(db,
+                 "SELECT group_concat(CAST(OB_OKUL_NO AS INTEGER) || '=' || OB_SINIFI, ' ') FROM "
+                 "(SELECT * FROM Veriler ORDER BY OB_OKUL_NO)")
+            .toString(),
+        QString("7=ABCDEFG 12=9-A 30=10-B"));
+    QVERIFY2(data.upgradeNotice().contains("Okul No 7, OB_SINIFI alanı (en çok 5 karakter): "
+                                           "\"ABCDEFG\""),
+             qPrintable(data.upgradeNotice()));
+    QCOMPARE(sqlValue(db, "SELECT group_concat(rowid || ':' || OGRETMEN_ADI || ':' || "
+                          "ifnull(NOTLAR, ''), ' ') FROM ogretmenler")
+                 .toString(),
+             QString("5:Zeki ARAS:nöbetçi 9:Ayla TUNÇ:"));
+    QCOMPARE(sqlValue(db, "SELECT OB_ADI_SOYADI FROM sinif9").toString(), QString("Şule İNCE"));
+    QCOMPARE(sqlCount(db, "SELECT count(*) FROM sqlite_master WHERE name = 'kendi_dizinim'"), 1);
+    // The plan's row numbers go on where they stopped.
+    db.execScript("INSERT INTO yilsonu (A1) VALUES ('9-B')");
+    QCOMPARE(sqlValue(db, "SELECT SN FROM yilsonu").toInt(), 42);
+
+    // The student with the long class can still be saved while the class is
+    // left alone; changing it to another long text is refused.
+    Dataset *students = data.TKayitlar;
+    QVERIFY(students->locate("OB_OKUL_NO", 7));
+    students->edit();
+    students->setValue("OB_DOGUM_YERI", "Ilgın");
+    students->post();
+    QCOMPARE(sqlValue(db, "SELECT OB_DOGUM_YERI FROM Veriler WHERE OB_OKUL_NO = 7").toString(),
+             QString("Ilgın"));
+    try {
+        db.execScript("UPDATE Veriler SET OB_SINIFI = 'XYZXYZ' WHERE OB_OKUL_NO = 7");
+        QFAIL("a text longer than its field was stored");
+    } catch (const EngineError &e) {
+        QVERIFY2(e.message().contains("OB_SINIFI"), qPrintable(e.message()));
+    }
+}
+
+void TestDatalar::currentFileOpensWithoutCopy()
+{
+    TempHome home;
+    const QString folder = home.paths().data();
+    {
+        Tdatalar data(folder);
+        QCOMPARE(sqlValue(data.database(), "PRAGMA application_id").toInt(), schema::applicationId);
+        QCOMPARE(sqlValue(data.database(), "PRAGMA user_version").toInt(), schema::schemaVersion);
+        // A table the teacher dropped with free SQL.
+        data.database().execScript("DROP TABLE yilsonu");
+    }
+    Tdatalar again(folder);
+    QVERIFY(again.upgradeNotice().isEmpty());
+    QVERIFY(backup::list(folder).isEmpty());
+    // Made again like the others: sizes enforced.
+    try {
+        again.database().execScript("INSERT INTO yilsonu (A2) VALUES ('OKAY')");
+        QFAIL("a four-letter state was stored in a three-letter field");
+    } catch (const EngineError &e) {
+        QVERIFY2(e.message().contains("yilsonu tablosunun A2 alanı en çok 3 karakter"),
+                 qPrintable(e.message()));
+    }
 }
 
 enum class Damage {
     File,
     ForeignTable,
+    OtherTables,
+    OtherMark,
+    ForeignWal,
+    Newer,
     MissingColumn,
     FolderIsFile,
     ParentIsFile,
@@ -275,9 +403,13 @@ void TestDatalar::openingFailures_data()
 {
     QTest::addColumn<Damage>("damage");
     QTest::addColumn<QString>("expected");
+    const QString foreign = "Velmora'nın veri dosyası değil";
     QTest::newRow("damaged database") << Damage::File << "bozuk";
-    QTest::newRow("foreign class table")
-        << Damage::ForeignTable << "'Siniflar' tablosunda 'SINIF_ADI' alanı yok";
+    QTest::newRow("another program's Veriler table") << Damage::ForeignTable << foreign;
+    QTest::newRow("another program's tables") << Damage::OtherTables << foreign;
+    QTest::newRow("another program's mark") << Damage::OtherMark << foreign;
+    QTest::newRow("another program's file in WAL mode") << Damage::ForeignWal << foreign;
+    QTest::newRow("written by a later version") << Damage::Newer << "daha yeni bir sürümüyle";
     QTest::newRow("missing column")
         << Damage::MissingColumn << "'Veriler' tablosunda 'OB_CINSIYETI' alanı yok";
     QTest::newRow("folder is a file") << Damage::FolderIsFile << "yerinde bir dosya var";
@@ -295,19 +427,34 @@ void TestDatalar::openingFailures()
     TempHome home;
     QString folder = QDir(home.base()).filePath("Veriler");
     const QByteArray garbage = QByteArray("Bu bir veri tabanı değil. ").repeated(200);
+    if (damage != Damage::FolderIsFile && damage != Damage::ParentIsFile)
+        QDir().mkpath(folder);
+    const QString file = databaseIn(folder);
     switch (damage) {
     case Damage::File:
-        QDir().mkpath(folder);
-        writeFile(databaseIn(folder), garbage);
+        writeFile(file, garbage);
         break;
-    case Damage::ForeignTable: {
-        QDir().mkpath(folder);
-        Database db(databaseIn(folder));
-        db.execScript("CREATE TABLE Siniflar (AD TEXT)");
+    case Damage::ForeignTable:
+        rawSql(file, "CREATE TABLE Veriler (ad TEXT, tutar REAL); "
+                     "INSERT INTO Veriler VALUES ('kira', 1500)");
         break;
-    }
+    case Damage::OtherTables:
+        rawSql(file, "CREATE TABLE notlar (metin TEXT); INSERT INTO notlar VALUES ('x')");
+        break;
+    case Damage::OtherMark:
+        rawSql(file, "PRAGMA application_id = 1234; " + earlierBuildTables());
+        break;
+    case Damage::ForeignWal:
+        rawSql(file, "PRAGMA journal_mode=WAL; CREATE TABLE Veriler (ad TEXT)");
+        break;
+    case Damage::Newer:
+        rawSql(file, QString("PRAGMA application_id = %1; PRAGMA user_version = %2; ")
+                             .arg(schema::applicationId)
+                             .arg(schema::schemaVersion + 1) +
+                         earlierBuildTables());
+        break;
     case Damage::MissingColumn:
-        createStudentsWithout(folder, "OB_CINSIYETI");
+        rawSql(file, earlierBuildTables("OB_CINSIYETI"));
         break;
     case Damage::FolderIsFile:
         writeFile(folder, "x");
@@ -317,23 +464,22 @@ void TestDatalar::openingFailures()
         folder = QDir(home.base()).filePath("dosya/Veriler");
         break;
     case Damage::ReadOnlyFolder:
-        QDir().mkpath(folder);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
         break;
     case Damage::ReadOnlyFile:
         makeDataFolder(folder);
-        QFile::setPermissions(databaseIn(folder), QFile::ReadOwner);
+        QFile::setPermissions(file, QFile::ReadOwner);
         break;
     }
-    const QByteArray before = readFile(databaseIn(folder));
+    const QMap<QString, QByteArray> before = filesOf(folder);
     try {
         Tdatalar data(folder);
         QFAIL("the data module opened");
     } catch (const EngineError &e) {
         QVERIFY2(e.message().contains(expected), qPrintable(e.message()));
     }
-    // A failed start changes nothing on disk.
-    QCOMPARE(readFile(databaseIn(folder)), before);
+    // A refused start changes nothing on disk and leaves nothing beside the file.
+    QCOMPARE(filesOf(folder), before);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 

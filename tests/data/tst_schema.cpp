@@ -115,6 +115,10 @@ private slots:
     void classNamesHoldFiveCharacters_data();
     void classNamesHoldFiveCharacters();
     void planStateTakesItsMarks();
+    void sqlCannotStoreLongerTexts_data();
+    void sqlCannotStoreLongerTexts();
+    void sqlSortsAndMatchesInTurkish_data();
+    void sqlSortsAndMatchesInTurkish();
 };
 
 void TestSchema::tablesHoldEveryFieldInOrder_data()
@@ -320,6 +324,124 @@ void TestSchema::planStateTakesItsMarks()
     plan.append();
     QVERIFY(!errorOf([&] { plan.setValue("A2", "TAMAM"); }).isEmpty());
     plan.cancel();
+}
+
+void TestSchema::sqlCannotStoreLongerTexts_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("refusal"); // empty: the statement is taken
+    const QString classTooLong = "Veriler tablosunun OB_SINIFI alanı en çok 5 karakter";
+    QTest::newRow("update, class of seven")
+        << "UPDATE Veriler SET OB_SINIFI = 'ABCDEFG'" << classTooLong;
+    QTest::newRow("update, class of five") << "UPDATE Veriler SET OB_SINIFI = 'MEZUN'"
+                                           << "";
+    // Characters are counted, not bytes or UTF-16 units.
+    QTest::newRow("five Turkish letters") << "UPDATE Veriler SET OB_SINIFI = 'ÇĞİÖŞ'"
+                                          << "";
+    QTest::newRow("five emoji") << "UPDATE Veriler SET OB_SINIFI = '😀😀😀😀😀'"
+                                << "";
+    QTest::newRow("insert, long name")
+        << "INSERT INTO veriler (OB_OKUL_NO, OB_ADI_SOYADI) VALUES (9, '" + QString(41, 'a') + "')"
+        << "Veriler tablosunun OB_ADI_SOYADI alanı en çok 40 karakter";
+    QTest::newRow("remark of 250")
+        << "UPDATE Veriler SET OG1_ACIKLAMA = '" + QString(250, 'x') + "'"
+        << "";
+    QTest::newRow("remark of 251")
+        << "UPDATE Veriler SET OG1_ACIKLAMA = '" + QString(251, 'x') + "'"
+        << "OG1_ACIKLAMA alanı en çok 250 karakter";
+    QTest::newRow("number into a class")
+        << "UPDATE Veriler SET OB_SINIFI = 1234567" << classTooLong;
+    QTest::newRow("teacher's class") << "UPDATE ogretmenler SET SINIFI = SINIFI || 'XYZ'"
+                                     << "ogretmenler tablosunun SINIFI alanı en çok 5 karakter";
+    QTest::newRow("plan state") << "INSERT INTO yilsonu (A2) VALUES ('OKK!')"
+                                << "yilsonu tablosunun A2 alanı en çok 3 karakter";
+    QTest::newRow("school address is a memo")
+        << "INSERT INTO Okul_Blg (ADRES) VALUES ('" + QString(600, 'x') + "')"
+        << "";
+}
+
+void TestSchema::sqlCannotStoreLongerTexts()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, refusal);
+    DataFixture f;
+    insertStudent(f.db(), 1, "Ali KAYA", "9-A");
+    insertStudent(f.db(), 2, "Ayşe SU", "9-B");
+    insertTeacher(f.db(), "Zeki ARAS", "9-A");
+    const auto snapshot = [&] {
+        return sqlValue(f.db(), "SELECT group_concat(OB_OKUL_NO || OB_SINIFI || "
+                                "ifnull(OG1_ACIKLAMA, '')) FROM Veriler")
+                   .toString() +
+               sqlValue(f.db(), "SELECT group_concat(SINIFI) FROM ogretmenler").toString() +
+               sqlValue(f.db(), "SELECT count(*) FROM yilsonu").toString();
+    };
+    const QString before = snapshot();
+    Query q(f.db());
+    q.setSql(sql);
+    const QString error = errorOf([&] { q.execSQL(); });
+    if (refusal.isEmpty()) {
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        return;
+    }
+    QVERIFY2(error.contains(refusal), qPrintable(error));
+    QVERIFY(error.contains("Hiçbir kayıt değiştirilmedi"));
+    // The whole statement is undone, not only the row that failed.
+    QCOMPARE(snapshot(), before);
+    // The next ordinary save works.
+    Dataset *students = f.data().TKayitlar;
+    QVERIFY(students->locate("OB_OKUL_NO", 2));
+    students->edit();
+    students->setValue("OB_SINIFI", "10-A");
+    students->post();
+    QCOMPARE(sqlValue(f.db(), "SELECT OB_SINIFI FROM Veriler WHERE OB_OKUL_NO = 2").toString(),
+             QString("10-A"));
+}
+
+void TestSchema::sqlSortsAndMatchesInTurkish_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("names");
+    QTest::newRow("every name, alphabetical") << "1"
+                                              << "Ali,Çağla,Irmak,İpek,Özge,Şule,Ümit,Zeynep";
+    QTest::newRow("ş finds Ş") << "OB_ADI_SOYADI LIKE 'şu%'"
+                               << "Şule";
+    QTest::newRow("capitals") << "OB_ADI_SOYADI LIKE 'ŞULE'"
+                              << "Şule";
+    QTest::newRow("i finds İ, not I") << "OB_ADI_SOYADI LIKE 'i%'"
+                                      << "İpek";
+    QTest::newRow("I finds ı") << "OB_ADI_SOYADI LIKE 'ır%'"
+                               << "Irmak";
+    QTest::newRow("underscore is one letter") << "OB_ADI_SOYADI LIKE 'ça_la'"
+                                              << "Çağla";
+    QTest::newRow("percent inside") << "OB_ADI_SOYADI LIKE '%M%T'"
+                                    << "Ümit";
+    QTest::newRow("NOT LIKE") << "OB_ADI_SOYADI NOT LIKE '%e%'"
+                              << "Ali,Çağla,Irmak,Ümit";
+    QTest::newRow("escaped percent") << "OB_DOGUM_YERI LIKE '%\\%%' ESCAPE '\\'"
+                                     << "Zeynep";
+    QTest::newRow("empty field never matches") << "OB_EV_ADRESI LIKE '%'"
+                                               << "";
+    QTest::newRow("ordering comparison") << "OB_ADI_SOYADI > 'Ç' AND OB_ADI_SOYADI < 'İ'"
+                                         << "Çağla,Irmak";
+}
+
+void TestSchema::sqlSortsAndMatchesInTurkish()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, names);
+    DataFixture f;
+    int no = 0;
+    for (const char *name : {"Zeynep", "Çağla", "Özge", "Ümit", "İpek", "Şule", "Irmak", "Ali"})
+        insertStudent(f.db(), ++no, QString::fromUtf8(name), "9-A");
+    f.db().execScript("UPDATE Veriler SET OB_DOGUM_YERI = 'yüzde 100% Ankara' "
+                      "WHERE OB_ADI_SOYADI = 'Zeynep'");
+    // Plain SQL as a teacher writes it, without naming a collation.
+    const QString found =
+        sqlValue(f.db(), "SELECT group_concat(OB_ADI_SOYADI) FROM (SELECT OB_ADI_SOYADI FROM "
+                         "Veriler WHERE " +
+                             where + " ORDER BY OB_ADI_SOYADI)")
+            .toString();
+    QCOMPARE(found, names);
 }
 
 VELMORA_TEST_MAIN(TestSchema)

@@ -111,7 +111,7 @@ void TestFields::typedTextIsParsed_data()
                             << "1250000" << QVariant(1250000.0);
     QTest::newRow("income grouped") << "AN_AYLIK_GELIR"
                                     << "1.250.000" << QVariant(1250000.0);
-    QTest::newRow("decimal comma") << "BA_AYLIK_GELIR"
+    QTest::newRow("decimal comma") << "OB_OKUL_NO"
                                    << "12,5" << QVariant(12.5);
     QTest::newRow("school number") << "OB_OKUL_NO"
                                    << " 125 " << QVariant(125.0);

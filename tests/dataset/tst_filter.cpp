@@ -23,13 +23,13 @@ void seed(Database &db)
         {4, "IŞIK ARSLAN", "10-A"}, {5, "İsmail Çelik", "10-A"}, {6, "ÇAĞLA ÖZTÜRK", "10-B"},
         {7, "ŞÜKRÜ GÜNEŞ", "10-B"}, {8, "O'NEİL", "11-A"},       {9, "A%B", "11-A"},
         {10, "A_C", "11-A"},        {11, "AXC", "11-A"},         {12, "irmak", "12-A"},
-        {125, "Can Öz", "9-A"},
+        {125, "Can Öz", "9-A"},     {13, "😀Ali Can", "12-B"},
     };
     for (const auto &r : rows)
         insertStudent(db, r.no, QString::fromUtf8(r.name), QString::fromUtf8(r.className));
 }
 
-const Numbers everyone{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 125};
+const Numbers everyone{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 125};
 
 Dataset *pick(Tdatalar &data, const QString &name)
 {
@@ -43,9 +43,10 @@ class TestFilter : public QObject {
 private slots:
     void findsTheRightStudents_data();
     void findsTheRightStudents();
-    void badFilterLeavesDatasetUnfiltered_data();
-    void badFilterLeavesDatasetUnfiltered();
+    void badFilterLeavesDatasetAsItWas_data();
+    void badFilterLeavesDatasetAsItWas();
     void filteredSwitchAndOptions();
+    void locateCountsCharactersLikeSqlite();
 };
 
 void TestFilter::findsTheRightStudents_data()
@@ -94,6 +95,10 @@ void TestFilter::findsTheRightStudents_data()
     QTest::newRow("İ finds i") << k << "[OB_ADI_SOYADI] = 'İS*'" << true << Numbers{5};
     QTest::newRow("i exact case") << k << "[OB_ADI_SOYADI] = 'i*'" << false << Numbers{12};
     QTest::newRow("ç ğ ö ü") << k << "[OB_ADI_SOYADI] = 'çağla öztürk'" << true << Numbers{6};
+    // A character beyond the Basic Multilingual Plane counts once, in SQLite
+    // and in the typed text alike.
+    QTest::newRow("emoji, any case") << k << "[OB_ADI_SOYADI] = '😀ali*'" << true << Numbers{13};
+    QTest::newRow("emoji, exact case") << k << "[OB_ADI_SOYADI] = '😀Ali*'" << false << Numbers{13};
     QTest::newRow("ş ü") << k << "[OB_ADI_SOYADI] = 'şükrü güneş'" << true << Numbers{7};
     QTest::newRow("small letters, exact case")
         << k << "[OB_ADI_SOYADI] = 'çağla öztürk'" << false << Numbers{};
@@ -117,7 +122,7 @@ void TestFilter::findsTheRightStudents()
     QCOMPARE(ds->recordCount(), int(expected.size()));
 }
 
-void TestFilter::badFilterLeavesDatasetUnfiltered_data()
+void TestFilter::badFilterLeavesDatasetAsItWas_data()
 {
     QTest::addColumn<QString>("dataset");
     QTest::addColumn<QString>("filter");
@@ -151,12 +156,21 @@ void TestFilter::badFilterLeavesDatasetUnfiltered_data()
                                   << "Filtre";
     QTest::newRow("unknown field") << k << "[YOK_BOYLE] = 'a'"
                                    << "YOK_BOYLE";
+    // Filters too deep or too long for the stack or for SQLite.
+    QTest::newRow("5000 NOTs") << k << QString("NOT ").repeated(5000) + "OB_OKUL_NO = 1"
+                               << "çok derin";
+    QStringList terms;
+    for (int i = 0; i < 5000; ++i)
+        terms << QString("(OB_OKUL_NO = %1)").arg(i);
+    QTest::newRow("5000 AND terms") << k << terms.join(" AND ") << "çok uzun";
+    QTest::newRow("30000 brackets")
+        << k << QString(30000, '(') + "OB_OKUL_NO = 1" + QString(30000, ')') << "çok derin";
     QTest::newRow("field TSorgulama lacks") << "TSorgulama"
                                             << "[OB_DOGUM_YERI] = 'A*'"
                                             << "OB_DOGUM_YERI";
 }
 
-void TestFilter::badFilterLeavesDatasetUnfiltered()
+void TestFilter::badFilterLeavesDatasetAsItWas()
 {
     QFETCH(QString, dataset);
     QFETCH(QString, filter);
@@ -166,22 +180,29 @@ void TestFilter::badFilterLeavesDatasetUnfiltered()
     seed(f.db());
     Dataset *ds = pick(f.data(), dataset);
 
-    // Assigned while a good filter is in force ...
-    ds->setFilter(QStringLiteral("[OB_SINIFI]='9-A'"));
+    // Assigned while a good filter is in force: the filter, its rows and the
+    // current record stay; nothing becomes visible that was filtered out.
+    const QString good = QStringLiteral("[OB_SINIFI]='9-A'");
+    ds->setFilter(good);
     ds->setFiltered(true);
     QCOMPARE(ds->recordCount(), 2);
+    ds->last();
+    const qint64 current = ds->asInteger("OB_OKUL_NO");
     const QString message = engineError([&] { ds->setFilter(filter); });
     QVERIFY2(message.contains(hint), qPrintable(message));
-    QVERIFY(!ds->filtered());
-    QCOMPARE(walkNumbers(*ds), everyone);
+    QVERIFY(ds->filtered());
+    QCOMPARE(ds->filter(), good);
+    QCOMPARE(ds->asInteger("OB_OKUL_NO"), current);
+    QCOMPARE(ds->recordCount(), 2);
 
-    // ... and switched on after the text was assigned, as the query window does.
-    ds->setFilter(QString());
+    // Switched on after the text was assigned, as the query window does: the
+    // switch stays off.
+    ds->setFiltered(false);
     ds->setFilter(filter);
     QCOMPARE(ds->recordCount(), int(everyone.size()));
     QVERIFY(engineError([&] { ds->setFiltered(true); }).contains(hint));
     QVERIFY(!ds->filtered());
-    QCOMPARE(ds->recordCount(), int(everyone.size()));
+    QCOMPARE(walkNumbers(*ds), everyone);
 }
 
 void TestFilter::filteredSwitchAndOptions()
@@ -200,6 +221,20 @@ void TestFilter::filteredSwitchAndOptions()
     ds->setFilter(QString());
     ds->setFiltered(true);
     QCOMPARE(ds->recordCount(), int(everyone.size()));
+}
+
+void TestFilter::locateCountsCharactersLikeSqlite()
+{
+    DataFixture f;
+    seed(f.db());
+    Dataset *ds = f.data().TSorgulama;
+    ds->first();
+    QVERIFY(ds->locate("OB_ADI_SOYADI", QString("😀ALİ"),
+                       Dataset::LoCaseInsensitive | Dataset::LoPartialKey));
+    QCOMPARE(ds->asInteger("OB_OKUL_NO"), 13);
+    ds->first();
+    QVERIFY(ds->locate("OB_ADI_SOYADI", QString("😀Ali"), Dataset::LoPartialKey));
+    QCOMPARE(ds->asInteger("OB_OKUL_NO"), 13);
 }
 
 VELMORA_TEST_MAIN(TestFilter)

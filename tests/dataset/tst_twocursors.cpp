@@ -3,6 +3,7 @@
 #include "data/datalar.h"
 #include "dataset/database.h"
 #include "dataset/dataset.h"
+#include "dataset/turkish.h"
 #include "enginecases.h"
 
 #include <sqlite3.h>
@@ -27,6 +28,9 @@ public:
     {
         sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_busy_timeout(m_db, 3000);
+        // The text columns are in Turkish order: a program writing to them
+        // needs the collation as well.
+        turkish::registerWith(m_db);
     }
     ~SecondConnection() { sqlite3_close(m_db); }
     QString text(const char *sql)

@@ -163,6 +163,9 @@ private slots:
     void editShowsFormatsAndStores();
     void editTakesOnlyWhatTheFieldHolds_data();
     void editTakesOnlyWhatTheFieldHolds();
+    void editShowsWholeTextLongerThanItsField();
+    void numberBoxTakesWhatItShows_data();
+    void numberBoxTakesWhatItShows();
     void refusedTextIsKeptAndReported();
     void memoKeepsLinesAndStopsAtFieldSize();
     void dropDownLists();
@@ -269,8 +272,8 @@ void TestControls::editShowsFormatsAndStores_data()
                             << "125.000 TL";
     QTest::newRow("zero income") << "BA_AYLIK_GELIR" << QVariant(0.0) << " TL"
                                  << ""
-                                 << "12,7"
-                                 << "12.7"
+                                 << "13"
+                                 << "13"
                                  << "13 TL";
     QTest::newRow("height") << "OS_BOY" << QVariant(175) << "175 CM"
                             << "175"
@@ -325,18 +328,6 @@ void TestControls::editTakesOnlyWhatTheFieldHolds_data()
                                          << "1a7b5"
                                          << "175"
                                          << "175";
-    QTest::newRow("comma in a whole number") << "OS_BOY"
-                                             << "1,5"
-                                             << "15"
-                                             << "15";
-    QTest::newRow("comma in a decimal number") << "AN_AYLIK_GELIR"
-                                               << "1,5"
-                                               << "1,5"
-                                               << "1,5";
-    QTest::newRow("point in a decimal number") << "AN_AYLIK_GELIR"
-                                               << "2.25"
-                                               << "2.25"
-                                               << "2,25";
     QTest::newRow("sign only at the start") << "DI_KIZ"
                                             << "-1-2"
                                             << "-12"
@@ -357,6 +348,133 @@ void TestControls::editTakesOnlyWhatTheFieldHolds()
     retype(edit, typed);
     QCOMPARE(edit->text(), shown);
     QCOMPARE(f.students()->asString(field), value);
+}
+
+void TestControls::editShowsWholeTextLongerThanItsField()
+{
+    // A class name stored before the file checked text sizes.
+    Form f;
+    f.student();
+    f.db().execScript("DROP TRIGGER Veriler_metin_boyu_degistir;"
+                      "UPDATE Veriler SET OB_SINIFI = 'ABCDEFG'");
+    f.students()->refresh();
+    auto *edit = f.add(new DBEdit);
+    edit->bind(f.data().DKayitlar, QStringLiteral("OB_SINIFI"));
+    QVERIFY(f.show());
+    QCOMPARE(edit->text(), QStringLiteral("ABCDEFG"));
+    edit->setFocus();
+    QCOMPARE(edit->text(), QStringLiteral("ABCDEFG"));
+
+    // Shortened by one letter it still does not fit: refused, nothing stored.
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    f.other->setFocus();
+    QCOMPARE(f.messages.count(), 1);
+    QVERIFY(f.messages.last().text.contains(QStringLiteral("en çok 5 karakter")));
+    QCOMPARE(f.stored(QStringLiteral("OB_SINIFI")), QStringLiteral("ABCDEFG"));
+    retype(edit, QStringLiteral("9-A"));
+    QVERIFY(commitPendingEdits(&f.window));
+    f.students()->post();
+    QCOMPARE(f.stored(QStringLiteral("OB_SINIFI")), QStringLiteral("9-A"));
+}
+
+void TestControls::numberBoxTakesWhatItShows_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("stored"); // invalid: refused, the old value stays
+    const QVariant refused;
+    const struct {
+        const char *field;
+        const char *text;
+        QVariant stored;
+    } rows[] = {
+        // "###,###,### TL", a whole amount
+        {"AN_AYLIK_GELIR", "1.250.000", 1250000.0},
+        {"AN_AYLIK_GELIR", "2.500.000", 2500000.0},
+        {"AN_AYLIK_GELIR", "1250000", 1250000.0},
+        {"AN_AYLIK_GELIR", "1.250.000 TL", 1250000.0},
+        {"AN_AYLIK_GELIR", "950 tl", 950.0},
+        {"AN_AYLIK_GELIR", " TL", 0.0},
+        {"AN_AYLIK_GELIR", "-1.250", -1250.0},
+        {"AN_AYLIK_GELIR", "15.000,00", 15000.0},
+        {"AN_AYLIK_GELIR", "15.000,75", refused},
+        {"AN_AYLIK_GELIR", "12,7", refused},
+        {"AN_AYLIK_GELIR", "1.250000", refused},
+        {"AN_AYLIK_GELIR", "1.25", refused},
+        {"AN_AYLIK_GELIR", "1..250", refused},
+        {"AN_AYLIK_GELIR", "1.250.000 T", refused},
+        // "### CM" and "### KG", whole numbers
+        {"OS_BOY", "172", 172LL},
+        {"OS_BOY", "172 CM", 172LL},
+        {"OS_BOY", "172cm", 172LL},
+        {"OS_BOY", "1,5", refused},
+        {"OS_BOY", "1.72", refused},
+        {"OS_AGIRLIK", "48 KG", 48LL},
+        {"OS_AGIRLIK", "48,0", 48LL},
+        // no format: a whole number and a number with decimals
+        {"DI_KIZ", "1.000", 1000LL},
+        {"DI_KIZ", "3,5", refused},
+        {"OB_OKUL_NO", "1.250", 1250.0},
+        {"OB_OKUL_NO", "12,5", 12.5},
+        {"OB_OKUL_NO", "2.25", refused},
+        {"OB_OKUL_NO", "1234567890123456", refused},
+    };
+    for (const auto &r : rows)
+        QTest::addRow("%s %s", r.field, r.text)
+            << QString::fromLatin1(r.field) << QString::fromUtf8(r.text) << r.stored;
+}
+
+// Typed key by key and pasted, a number is stored as the box reads it in
+// Turkish, or refused with a message and nothing stored.
+void TestControls::numberBoxTakesWhatItShows()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QVariant, stored);
+    Form f;
+    f.student({{field, 7}});
+    auto *edit = f.add(new DBEdit);
+    edit->bind(f.data().DKayitlar, field);
+    // The one student's value, straight from the table.
+    const auto value = [&] { return sqlValue(f.db(), "SELECT " + field + " FROM Veriler"); };
+    const QVariant before = value();
+    QVERIFY(f.show());
+    for (const bool pasted : {false, true}) {
+        if (pasted) {
+            QApplication::clipboard()->setText(text);
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            retype(edit, text);
+        }
+        QCOMPARE(edit->text(), text);
+        f.other->setFocus();
+        if (!stored.isValid()) {
+            QCOMPARE(f.messages.count(), 1);
+            QCoreApplication::processEvents();
+            QVERIFY(edit->hasFocus());
+            QCOMPARE(edit->text(), text);
+            // The command that asks for the text stops; the old value stays.
+            QVERIFY(!commitPendingEdits(&f.window));
+            f.students()->cancel();
+            QCOMPARE(value(), before);
+            f.messages.clear();
+            continue;
+        }
+        QCOMPARE(f.messages.count(), 0);
+        QVERIFY(commitPendingEdits(&f.window));
+        f.students()->post();
+        QCOMPARE(value(), stored);
+        // What the box shows, typed back key by key, stores the same value.
+        retype(edit, edit->text());
+        f.other->setFocus();
+        QVERIFY(commitPendingEdits(&f.window));
+        f.students()->post();
+        QCOMPARE(value(), stored);
+        QCOMPARE(f.messages.count(), 0);
+    }
 }
 
 void TestControls::refusedTextIsKeptAndReported()

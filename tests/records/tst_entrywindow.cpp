@@ -474,17 +474,39 @@ void TestEntryWindow::cancelChanges()
     QVERIFY(!f.data().TKayitlar->modified());
     QCOMPARE(stored(f.db(), 1, "OB_ADI_SOYADI").toString(), QString("Ayşe YILMAZ"));
 
-    // A changed new record is dropped; the window shows a stored one again
-    // and stays in new-record mode.
+    // A changed new record is dropped for a fresh empty one: no stored
+    // student comes into the window, so what is typed next is a new student.
     w->close();
     QVERIFY(openNew(f));
-    retype(w->DBEdit16, "Yeni Öğrenci");
-    w->RzToolbarButton5->click();
-    QCOMPARE(f.data().TKayitlar->state(), Dataset::State::Browse);
-    QVERIFY(!w->DBEdit16->text().isEmpty());
+    // Every stored student as one text.
+    const auto students = [&] {
+        return sqlValue(f.db(), "SELECT group_concat(OB_OKUL_NO || OB_ADI_SOYADI || OB_SINIFI || "
+                                "OG1_SINIF_OGRETMENI, '|') FROM Veriler WHERE OB_OKUL_NO <> 4")
+            .toString();
+    };
+    const QString before = students();
+    fill(w, "Yeni Öğrenci", "77");
+    QTest::keyClick(w, Qt::Key_F9);
+    QCOMPARE(f.data().TKayitlar->state(), Dataset::State::Insert);
+    QVERIFY(!f.data().TKayitlar->modified());
+    QCOMPARE(w->DBEdit16->text(), QString());
+    QCOMPARE(w->DBEdit18->text(), QString());
     QCOMPARE(f.context().values.EntryMode, QChar('1'));
+    QCOMPARE(w->windowTitle(), Tfrm_kayit_girisi::newRecordCaption());
+    QVERIFY(!w->PageControl1->isPageEnabled(6));
+    // F9 on the untouched new record keeps it.
+    QTest::keyClick(w, Qt::Key_F9);
+    QCOMPARE(f.data().TKayitlar->state(), Dataset::State::Insert);
+
+    fill(w, "Deniz AK", "4", "9-A", "Murat DEMİR");
+    QTest::keyClick(w, Qt::Key_F4);
+    QVERIFY(f.context().values.SaveSucceeded);
     QCOMPARE(f.messages.count(), 0);
-    QCOMPARE(studentCount(f.db()), 3);
+    QCOMPARE(studentCount(f.db()), 4);
+    QCOMPARE(stored(f.db(), 4, "OB_ADI_SOYADI").toString(), QString("Deniz AK"));
+    QCOMPARE(stored(f.db(), 1, "OB_ADI_SOYADI").toString(), QString("Ayşe YILMAZ"));
+    QCOMPARE(stored(f.db(), 1, "OB_SINIFI").toString(), QString("9-A"));
+    QCOMPARE(students(), before);
 }
 
 void TestEntryWindow::deleteRecord_data()

@@ -223,7 +223,7 @@ void TestReportFile::unreadableFilesAreRefused()
 // bytes, every other one is refused with a message, none crashes.
 void TestReportFile::seedCorpusIsReadOrRefused()
 {
-    const QString folder = QFINDTESTDATA("qrp_corpus");
+    const QString folder = QFINDTESTDATA("../../fuzz/corpus/qrp");
     QVERIFY(!folder.isEmpty());
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
     QVERIFY(files.size() >= 3);

@@ -95,7 +95,7 @@ void TestAnswerBoxes::wordTicksItsBox_data()
                 << ticked({row.first + i});
         QTest::addRow("%s empty", row.field) << row.field << QVariant(QString()) << ticked({});
         QTest::addRow("%s null", row.field) << row.field << QVariant() << ticked({});
-        QTest::addRow("%s unknown", row.field) << row.field << QVariant("Bilinmiyor") << ticked({});
+        QTest::addRow("%s unknown", row.field) << row.field << QVariant("Yok") << ticked({});
         QTest::addRow("%s with a blank", row.field)
             << row.field << QVariant(QString::fromUtf8(row.words[0]) + " ") << ticked({});
     }
@@ -118,7 +118,7 @@ void TestAnswerBoxes::wordTicksItsBox()
     QFETCH(QString, field);
     QFETCH(QVariant, value);
     QFETCH(QString, boxes);
-    // Written with SQL: a stored word may be longer than the entry window allows.
+    // Written with SQL, as any stored word would come (free SQL, an import).
     Database &db = m_data->db();
     sqlValue(db, "UPDATE Veriler SET GB_BEDEN_ARIZA = NULL, GB_EKONOMIK_DURUM = NULL, "
                  "GB_DERLERLE_ILGISI = NULL, GB_AILENEN_ILGISI = NULL, "
@@ -167,7 +167,7 @@ void TestAnswerBoxes::nextRecordClearsWhatTheLastTicked()
 void TestAnswerBoxes::bulkPagesShowOnlyTheirStudentsTicks()
 {
     DataFixture f;
-    const QStringList economic{"", "Zayıf", "Orta", "İyi", "Çok İyi", "Bilinmiyor"};
+    const QStringList economic{"", "Zayıf", "Orta", "İyi", "Çok İyi", "Kötü"};
     const QStringList interest{"Çok az", "Az", "", "Orta", "İyi", "Çok iyi"};
     for (int i = 0; i < 12; ++i) {
         QVariantMap values{{"GB_EKONOMIK_DURUM", economic[i % 6]},

@@ -7,6 +7,7 @@
 #include "dataset/resultset.h"
 #include "dataset/statement.h"
 
+#include <QElapsedTimer>
 #include <sqlite3.h>
 
 namespace {
@@ -46,6 +47,9 @@ private slots:
     void refusedTextChangesNothing_data();
     void refusedTextChangesNothing();
     void writingStatementWithRowsRunsOnce();
+    void endlessRowsShowAtOnceAndReadOn();
+    void runningStatementStops_data();
+    void runningStatementStops();
 };
 
 void TestResultSet::selectCountsEveryRow_data()
@@ -242,6 +246,94 @@ void TestResultSet::writingStatementWithRowsRunsOnce()
     QCOMPARE(set.restartCount(), 0);
     QCOMPARE(sqlCount(f.db(), "SELECT COUNT(*) FROM Siniflar"), 300);
     QCOMPARE(f.data().TSiniflar->recordCount(), 300);
+}
+
+namespace {
+const QString endless =
+    QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) ");
+}
+
+void TestResultSet::endlessRowsShowAtOnceAndReadOn()
+{
+    DataFixture f;
+    ResultSet set(f.db());
+    set.setCacheLimit(2);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(set.run(endless + "SELECT x, 'satır ' || x FROM c", 50), ResultSet::Outcome::Rows);
+    QVERIFY(clock.elapsed() < 2000);
+    QVERIFY(!set.isComplete());
+    const int first = set.rowCount();
+    QVERIFY(first > 0);
+    QCOMPARE(set.value(0, 1).toString(), QString("satır 1"));
+
+    // The count follows what has been read.
+    QVERIFY(set.readOn(20));
+    QVERIFY(set.rowCount() > first);
+    QVERIFY(!set.isComplete());
+
+    // Stopped between two slices: the rows read stay readable, nothing more
+    // comes and nothing holds the database.
+    set.requestStop();
+    QVERIFY(set.wasStopped());
+    QVERIFY(!set.readOn(20));
+    const int read = set.rowCount();
+    QCOMPARE(set.value(read - 1, 0).toInt(), read);
+    QCOMPARE(set.value(read, 0), QVariant());
+    set.release();
+    QCOMPARE(busyStatements(f.db()), 0);
+}
+
+void TestResultSet::runningStatementStops_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("no row ever") << endless + "SELECT max(x) FROM c"
+                                 << int(ResultSet::Outcome::Rows);
+    QTest::newRow("change") << endless + "UPDATE Veriler SET OB_ADI_SOYADI = (SELECT max(x) FROM c)"
+                            << int(ResultSet::Outcome::Stopped);
+    QTest::newRow("insert giving rows")
+        << endless + "INSERT INTO Siniflar (SINIF_ADI) SELECT x FROM c RETURNING SINIF_ADI"
+        << int(ResultSet::Outcome::Stopped);
+    QTest::newRow("new table") << "CREATE TABLE sayilar AS " + endless + "SELECT x FROM c"
+                               << int(ResultSet::Outcome::Stopped);
+}
+
+// The statement keeps calling back while it runs; the stop asked for there
+// ends it, and a statement that changes data changes nothing.
+void TestResultSet::runningStatementStops()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, outcome);
+    DataFixture f;
+    insertStudent(f.db(), 1, "Ayşe Yılmaz", "9-A");
+    ResultSet set(f.db());
+    int calls = 0;
+    set.setProgressHandler([&] {
+        QVERIFY(set.isRunning());
+        if (++calls == 3)
+            set.requestStop();
+    });
+    QCOMPARE(int(set.run(sql)), outcome);
+    QCOMPARE(calls, 3);
+    QVERIFY(!set.isRunning());
+    if (outcome == int(ResultSet::Outcome::Rows)) {
+        QVERIFY(set.wasStopped());
+        QCOMPARE(set.rowCount(), 0);
+    }
+    QCOMPARE(sqlValue(f.db(), "SELECT OB_ADI_SOYADI FROM Veriler").toString(),
+             QString("Ayşe Yılmaz"));
+    QCOMPARE(sqlCount(f.db(), "SELECT COUNT(*) FROM Siniflar"), 0);
+    QVERIFY(!f.db().tableExists("sayilar"));
+    QVERIFY(sqlite3_get_autocommit(f.db().handle()));
+    QCOMPARE(busyStatements(f.db()), 0);
+
+    // The connection works on as before.
+    set.setProgressHandler({});
+    QCOMPARE(set.run("INSERT INTO Siniflar (SINIF_ADI) VALUES ('9-A')"),
+             ResultSet::Outcome::Executed);
+    QCOMPARE(set.run("SELECT * FROM Siniflar"), ResultSet::Outcome::Rows);
+    QCOMPARE(set.rowCount(), 1);
 }
 
 VELMORA_TEST_MAIN(TestResultSet)

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -67,6 +68,10 @@ private slots:
     void fieldListAndAddButtons();
     void largeResultIsReadAsScrolled();
     void failedReadIsReportedOnce();
+    void endlessQueryShowsRowsAndStops();
+    void runningStatementIsStopped_data();
+    void runningStatementIsStopped();
+    void closingStopsRunningStatement();
     void menuOpensModalWithApplicationMinimised();
     void f1OpensUsableHelpWindow_data();
     void f1OpensUsableHelpWindow();
@@ -227,7 +232,8 @@ void TestSerbestSql::largeResultIsReadAsScrolled()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     run(w, "SELECT * FROM Veriler ORDER BY OB_OKUL_NO");
-    QCOMPARE(w.panelText(0), rowCount + "20000");
+    QTRY_COMPARE(w.panelText(0), rowCount + "20000");
+    QCOMPARE(w.DSerbest->rowCount(), 20000);
     QApplication::processEvents();
     // The first screen was read while counting.
     QCOMPARE(w.Serbest->restartCount(), 0);
@@ -255,7 +261,7 @@ void TestSerbestSql::failedReadIsReportedOnce()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     run(w, "SELECT * FROM Siniflar");
-    QCOMPARE(w.panelText(0), rowCount + "5000");
+    QTRY_COMPARE(w.panelText(0), rowCount + "5000");
 
     // The rows further down can no longer be read: the grid's paint must not
     // stop on it; the window reports it after the paint and empties the grid.
@@ -269,6 +275,129 @@ void TestSerbestSql::failedReadIsReportedOnce()
     QCOMPARE(w.panelText(0), rowCount + "5000");
     QApplication::processEvents();
     QCOMPARE(f.messages.count(), 1);
+}
+
+namespace {
+const QString endless =
+    QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) ");
+}
+
+// A query that never ends shows its first rows at once and reads on while the
+// window answers, the count following; Escape stops it with a message and the
+// rows read stay.
+void TestSerbestSql::endlessQueryShowsRowsAndStops()
+{
+    AppFixture f;
+    seedStudents(f.db());
+    TSerbestSQL w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *stop = w.findChild<QToolButton *>("SpeedButton8");
+    QVERIFY(stop);
+    QCOMPARE(stop->text(), QString("Durdur"));
+    QVERIFY(!stop->isEnabled());
+
+    run(w, endless + "SELECT x FROM c");
+    const int first = w.DSerbest->rowCount();
+    QVERIFY(first > 0);
+    QCOMPARE(cell(w, 0, 0), QString("1"));
+    QCOMPARE(w.panelText(0), rowCount + QString::number(first) + " (okunuyor...)");
+    QVERIFY(stop->isEnabled());
+    QVERIFY(w.SpeedButton1->isEnabled());
+    QTRY_VERIFY(w.DSerbest->rowCount() > first);
+
+    w.KOD->setFocus();
+    QTest::keyClick(w.KOD, Qt::Key_Escape);
+    QVERIFY(w.isVisible());
+    QCOMPARE(f.messages.count(), 1);
+    QCOMPARE(f.messages.last().caption, QString("Warning"));
+    const int read = w.DSerbest->rowCount();
+    QCOMPARE(f.messages.last().text,
+             QString("İşlem durduruldu.\r\n\r\nSorgunun okunan ilk %1 kaydı gösteriliyor; kalan "
+                     "kayıtlar okunmadı.")
+                 .arg(read));
+    QCOMPARE(w.panelText(0), rowCount + QString::number(read) + " (durduruldu)");
+    QVERIFY(!stop->isEnabled());
+    QApplication::processEvents();
+    QCOMPARE(w.DSerbest->rowCount(), read);
+    w.DBGrid1->scrollToBottom();
+    QCOMPARE(cell(w, read - 1, 0), QString::number(read));
+
+    // The next statement runs, and the data file takes writes.
+    run(w, "SELECT COUNT(*) FROM Veriler");
+    QCOMPARE(w.panelText(0), rowCount + "1");
+    Statement write(f.db().handle(), "DELETE FROM Veriler");
+    QCOMPARE(write.execute(), 3);
+}
+
+void TestSerbestSql::runningStatementIsStopped_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("button"); // the button, else Escape
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("no row ever, button")
+        << endless + "SELECT max(x) FROM c" << true
+        << "İşlem durduruldu.\r\n\r\nSorgu durdurulana kadar hiçbir kayıt vermedi."
+        << rowCount + "0 (durduruldu)";
+    QTest::newRow("change, Escape")
+        << endless + "UPDATE Veriler SET OB_ADI_SOYADI = (SELECT max(x) FROM c)" << false
+        << "İşlem durduruldu.\r\n\r\nSQL ifadesi bitmeden durduruldu; veri tabanında hiçbir "
+           "değişiklik yapılmadı."
+        << rowCount + "3";
+}
+
+// A statement whose first step never ends keeps the window answering while
+// it runs: the run buttons wait, "Durdur" and Escape stop it.
+void TestSerbestSql::runningStatementIsStopped()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, button);
+    QFETCH(QString, message);
+    QFETCH(QString, panel);
+    AppFixture f;
+    seedStudents(f.db());
+    TSerbestSQL w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    run(w, "SELECT * FROM Veriler");
+    auto *stop = w.findChild<QToolButton *>("SpeedButton8");
+    QVERIFY(stop);
+    bool answered = false;
+    QTimer::singleShot(150, &w, [&] {
+        answered = stop->isEnabled() && !w.SpeedButton1->isEnabled() &&
+                   !w.SpeedButton2->isEnabled() && f.messages.count() == 0;
+        if (button)
+            QTest::mouseClick(stop, Qt::LeftButton);
+        else
+            QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    run(w, sql);
+    QVERIFY(answered);
+    QVERIFY(w.isVisible());
+    QCOMPARE(f.messages.count(), 1);
+    QCOMPARE(f.messages.last().caption, QString("Warning"));
+    QCOMPARE(f.messages.last().text, message);
+    QCOMPARE(w.panelText(0), panel);
+    QVERIFY(!stop->isEnabled());
+    QVERIFY(w.SpeedButton1->isEnabled());
+    QCOMPARE(sqlValue(f.db(), "SELECT OB_ADI_SOYADI FROM Veriler WHERE OB_OKUL_NO = 1").toString(),
+             QString("Ayşe Yılmaz"));
+    run(w, "UPDATE Veriler SET ONAY = 1");
+    QCOMPARE(w.panelText(0), QString("Etkilenen Kayıt Sayısı :3"));
+}
+
+void TestSerbestSql::closingStopsRunningStatement()
+{
+    AppFixture f;
+    TSerbestSQL w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTimer::singleShot(100, &w, [&] { QTest::mouseClick(w.SpeedButton4, Qt::LeftButton); });
+    run(w, endless + "SELECT max(x) FROM c");
+    QTRY_VERIFY(!w.isVisible());
+    QCOMPARE(w.Serbest->outcome(), ResultSet::Outcome::Closed);
+    QCOMPARE(f.messages.count(), 0);
 }
 
 void TestSerbestSql::menuOpensModalWithApplicationMinimised()
