@@ -33,6 +33,7 @@ bench: build
 	./$(BUILD)/bench/velmora_bench
 	./$(BUILD)/bench/velmora_bench_import
 	./$(BUILD)/bench/velmora_bench_yearend
+	./$(BUILD)/bench/velmora_bench_reports
 
 # The program, its desktop entry and icons under PREFIX (default /usr/local).
 install: build
@@ -44,17 +45,20 @@ package: build
 		desktop-file-validate packaging/velmora.desktop; fi
 	cd $(BUILD) && cpack -G DEB
 
-# Fuzzes our Paradox byte readers for FUZZ_SECONDS where clang is installed,
-# starting from the committed seeds; new inputs gather in $(BUILD)-fuzz/corpus.
+# Fuzzes our Paradox byte readers and the saved-report reader for FUZZ_SECONDS
+# each where clang is installed, starting from the committed seeds; new inputs
+# gather in $(BUILD)-fuzz/corpus and $(BUILD)-fuzz/corpus-qrp.
 FUZZ_SECONDS ?= 60
 fuzz: configure
 	@command -v clang++ >/dev/null 2>&1 || { echo "make fuzz: clang++ gerekli (sudo apt-get install clang)"; exit 1; }
 	cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 		-DCMAKE_CXX_COMPILER=clang++ -DVELMORA_FUZZ=ON
-	cmake --build $(BUILD)-fuzz -j$(JOBS) --target fuzz_paradox
-	mkdir -p $(BUILD)-fuzz/corpus
+	cmake --build $(BUILD)-fuzz -j$(JOBS) --target fuzz_paradox fuzz_qrp
+	mkdir -p $(BUILD)-fuzz/corpus $(BUILD)-fuzz/corpus-qrp
 	./$(BUILD)-fuzz/fuzz/fuzz_paradox -max_total_time=$(FUZZ_SECONDS) -max_len=16384 \
 		$(BUILD)-fuzz/corpus fuzz/corpus/paradox
+	./$(BUILD)-fuzz/fuzz/fuzz_qrp -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
+		-rss_limit_mb=1024 -malloc_limit_mb=256 $(BUILD)-fuzz/corpus-qrp fuzz/corpus/qrp
 
 clean:
 	rm -rf $(BUILD)

@@ -7,6 +7,8 @@
 #include "records/kayit_girisi.h"
 #include "reference/ogretmenler.h"
 #include "reference/siniflar.h"
+#include "reports/rapor_gorunumleri.h"
+#include "reports/raporlar.h"
 #include "tools/sqlyardim.h"
 
 #include <QProcess>
@@ -40,6 +42,7 @@ AppContext::AppContext(const AppPaths &p) : paths(p)
         frm_ogretmenler = own(new Tfrm_ogretmenler);
         frm_bulunankayitlistesi = own(new Tfrm_bulunankayitlistesi);
         frm_sorgulama = own(new Tfrm_sorgulama);
+        RAPOR_GORUNUMLERI = own(new TRAPOR_GORUNUMLERI);
         frmsqlyardim = own(new Tfrmsqlyardim);
     } catch (...) {
         destroyWindows();
@@ -56,6 +59,11 @@ AppContext::~AppContext()
 
 void AppContext::destroyWindows()
 {
+    // The report sets read the data module; they go first.
+    delete SingleReports;
+    SingleReports = nullptr;
+    delete BulkReports;
+    BulkReports = nullptr;
     // Reverse order of creation: windows before the data module they read,
     // the main window last.
     while (!m_windows.empty()) {

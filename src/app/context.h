@@ -17,6 +17,8 @@ class Tfrm_ogretmenler;
 class Tfrm_bulunankayitlistesi;
 class Tfrm_sorgulama;
 class TRAPOR_GORUNUMLERI;
+class Tfrm_raporlar;
+class Tfrm_raporlartoplu;
 class Tfrmsqlyardim;
 
 // The running program: its folders, the cross-window values, the data module
@@ -45,6 +47,10 @@ public:
     Tfrm_sorgulama *frm_sorgulama = nullptr;
     TRAPOR_GORUNUMLERI *RAPOR_GORUNUMLERI = nullptr;
     Tfrmsqlyardim *frmsqlyardim = nullptr;
+
+    // Report-definition sets, null while none exists (reports/raporlar.h).
+    Tfrm_raporlar *SingleReports = nullptr;
+    Tfrm_raporlartoplu *BulkReports = nullptr;
 
     // Starts an external program without waiting; tests replace it.
     std::function<bool(const QString &program, const QStringList &arguments)> startDetached;

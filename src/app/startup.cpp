@@ -99,12 +99,18 @@ int restoreBackup(const QString &dataFolder, restore::Source &source)
 
 bool isBatchMode(const StartupOptions &options)
 {
-    return !options.importParadox.isEmpty() || !options.restoreFile.isEmpty();
+    return !options.importParadox.isEmpty() || !options.restoreFile.isEmpty() ||
+           options.pdf.requested();
 }
 
 bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, QString &error)
 {
     for (int i = 1; i < arguments.size(); ++i) {
+        const batchpdf::Parse pdf = batchpdf::takeOption(arguments, i, options.pdf, error);
+        if (pdf == batchpdf::Parse::Failed)
+            return false;
+        if (pdf == batchpdf::Parse::Taken)
+            continue;
         const QString &a = arguments[i];
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             options.help = true;
@@ -153,7 +159,14 @@ bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, 
                                "kullanılamaz.");
         return false;
     }
-    return true;
+    // One job per run: a PDF is written from the data as it stands.
+    if (options.pdf.requested() &&
+        (options.demo || !options.importParadox.isEmpty() || !options.restoreFile.isEmpty())) {
+        error = QStringLiteral("--pdf, --demo, --import-paradox ya da --restore ile birlikte "
+                               "kullanılamaz.");
+        return false;
+    }
+    return batchpdf::validate(options.pdf, error);
 }
 
 QString startupHelpText()
@@ -181,8 +194,9 @@ QString startupHelpText()
                "                 klasörüne aktarır, tablo başına okunan, aktarılan ve ayrılan\n"
                "                 kayıt sayılarını yazar ve çıkar. Aktarılamayan kayıtlar\n"
                "                 Veriler/aktarim-<tarih-saat>.txt raporunda listelenir.\n"
+               "%2"
                "  --help         Bu yardımı gösterir.\n")
-        .arg(QDir::toNativeSeparators(AppPaths::defaultBase()));
+        .arg(QDir::toNativeSeparators(AppPaths::defaultBase()), batchpdf::helpText());
 }
 
 void installTurkishTranslations(QApplication &application)
@@ -199,6 +213,9 @@ void installTurkishTranslations(QApplication &application)
 int runProgram(QApplication &application, const StartupOptions &options)
 {
     const AppPaths paths = AppPaths::resolve(options.home);
+    // Reads the data folder and makes none.
+    if (options.pdf.requested())
+        return batchpdf::run(paths, options.pdf);
 
     // A backup to restore is checked before the data folder is touched.
     std::unique_ptr<restore::Source> backupToRestore;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "reports/batchpdf.h"
+
 class QApplication;
 
 struct StartupOptions {
@@ -11,14 +13,16 @@ struct StartupOptions {
     bool help = false;
     QString importParadox; // folder of Paradox tables to bring in, then exit
     QString restoreFile;   // backup to put in place of the data, then exit
+    // --pdf FILE --form ...: forms into a PDF without a window.
+    batchpdf::Options pdf;
 };
 
 // Modes that do one job without a window and exit.
 bool isBatchMode(const StartupOptions &options);
 
 // Reads the command line (--home DIR, --demo, --import-paradox DIR,
-// --restore FILE, --help). Returns false with a Turkish reason for an unknown
-// option or a missing folder name.
+// --restore FILE, --pdf ..., --help). Returns false with a Turkish reason for an
+// unknown option or a missing folder name.
 bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, QString &error);
 QString startupHelpText();
 

@@ -83,11 +83,6 @@ private:
     Drawing m_drawing;
 };
 
-QIcon painted(Drawing drawing)
-{
-    return QIcon(new PaintedIconEngine(std::move(drawing)));
-}
-
 void sheet(QPainter &p, const QRectF &r, qreal fold)
 {
     QPainterPath page;
@@ -138,6 +133,11 @@ QPainterPath leftArrow(qreal left, qreal right, qreal middle, qreal head, qreal 
 }
 
 } // namespace
+
+QIcon painted(Drawing drawing)
+{
+    return QIcon(new PaintedIconEngine(std::move(drawing)));
+}
 
 QIcon newRecord()
 {

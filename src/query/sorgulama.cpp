@@ -13,6 +13,8 @@
 #include "dbui/messages.h"
 #include "dbui/windowhelpers.h"
 #include "records/kayit_girisi.h"
+#include "reports/raporlar.h"
+#include "reports/reportmenus.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -111,6 +113,7 @@ Tfrm_sorgulama::Tfrm_sorgulama(QWidget *parent) : QWidget(parent, Qt::Window)
                       QStyle::SP_FileDialogDetailedView, RzToolbar1);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    reportmenus::fillQueryMenu(PopupMenu1, this);
     RzMenuToolbarButton1->setMenu(PopupMenu1);
     RzMenuToolbarButton1->setPopupMode(QToolButton::InstantPopup);
     RzToolbarButton3 =
@@ -405,6 +408,8 @@ void Tfrm_sorgulama::RzToolbarButton3Click()
 
 void Tfrm_sorgulama::FormClose()
 {
+    if (isReportingVariant())
+        reportsets::freeBoth();
     resetStudents();
     app().frm_anasayfa->show();
 }

@@ -14,6 +14,8 @@
 #include "dbui/windowhelpers.h"
 #include "records/bulunankayitlistesi.h"
 #include "records/pagecontrol.h"
+#include "reports/raporlar.h"
+#include "reports/reportmenus.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -220,6 +222,8 @@ void Tfrm_kayit_girisi::buildMenus()
                   &Tfrm_kayit_girisi::GzlemBilgileri1Click},
              });
 
+    reportmenus::addEntryMenu(menuBar(), this);
+
     keepShortcut(Yeni1, &Tfrm_kayit_girisi::Yeni1Click);
     keepShortcut(KaydetYeni1, &Tfrm_kayit_girisi::KaydetYeni1Click);
     keepShortcut(KaytBul1, &Tfrm_kayit_girisi::KaytBul1Click);
@@ -326,6 +330,7 @@ void Tfrm_kayit_girisi::FormShow()
     setRecordCount();
     firstPages();
     DBEdit16->setFocus();
+    reportsets::createSingle();
 
     const bool newRecord = values.EntryMode == QLatin1Char('1');
     setWindowTitle(newRecord ? newRecordCaption() : editRecordCaption());
@@ -573,6 +578,7 @@ bool Tfrm_kayit_girisi::FormClose()
     values.EntryMode = QLatin1Char('0');
     searches()->setFiltered(false);
     app().frm_anasayfa->show();
+    reportsets::freeSingle();
     return true;
 }
 

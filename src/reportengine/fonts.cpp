@@ -1,0 +1,128 @@
+#include "reportengine/fonts.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QTextLayout>
+#include <QTextOption>
+#include <memory>
+
+namespace report {
+
+namespace {
+
+// Outlines are measured at this pixel size, where hinting no longer rounds.
+constexpr double referencePixels = 1000.0;
+constexpr double mmPerPoint = 25.4 / 72.0;
+
+// Millimetres per reference pixel of a font of the given size.
+double mmPerUnit(const FontSpec &spec)
+{
+    return spec.pointSize * mmPerPoint / referencePixels;
+}
+
+QFont referenceFont(const FontSpec &spec)
+{
+    QFont f = deviceFont(spec);
+    f.setPixelSize(int(referencePixels));
+    return f;
+}
+
+// Metrics of one face (family and style), at the reference size.
+const QFontMetricsF &metricsOf(const FontSpec &spec)
+{
+    static QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
+    const QString key = spec.family + QLatin1Char('|') + QChar(u'0' + spec.bold) +
+                        QChar(u'0' + spec.italic) + QChar(u'0' + spec.underline);
+    auto it = cache.find(key);
+    if (it == cache.end())
+        it = cache.insert(key, std::make_shared<QFontMetricsF>(referenceFont(spec)));
+    return **it;
+}
+
+} // namespace
+
+void ensureFontSubstitutes()
+{
+    static const bool done = [] {
+        QFont::insertSubstitutions(QStringLiteral("Arial"),
+                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                    QStringLiteral("Helvetica")});
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+QFont deviceFont(const FontSpec &spec, double scale)
+{
+    ensureFontSubstitutes();
+    QFont f(spec.family);
+    f.setPointSizeF(qMax(0.1, spec.pointSize * scale));
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setUnderline(spec.underline);
+    f.setStyleHint(QFont::SansSerif);
+    // Outline widths everywhere, so lines measured in millimetres fit at any zoom.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(true);
+    return f;
+}
+
+Measure::Measure(const FontSpec &spec)
+    : m_metrics(&metricsOf(spec)), m_mmPerUnit(mmPerUnit(spec)),
+      m_lineHeight((m_metrics->ascent() + m_metrics->descent()) * m_mmPerUnit),
+      m_ascent(m_metrics->ascent() * m_mmPerUnit)
+{
+}
+
+double Measure::width(const QString &text) const
+{
+    return text.isEmpty() ? 0.0 : m_metrics->horizontalAdvance(text) * m_mmPerUnit;
+}
+
+double textWidth(const FontSpec &spec, const QString &text)
+{
+    if (text.isEmpty())
+        return 0.0;
+    return metricsOf(spec).horizontalAdvance(text) * mmPerUnit(spec);
+}
+
+double lineHeight(const FontSpec &spec)
+{
+    const QFontMetricsF &m = metricsOf(spec);
+    return (m.ascent() + m.descent()) * mmPerUnit(spec);
+}
+
+double ascent(const FontSpec &spec)
+{
+    return metricsOf(spec).ascent() * mmPerUnit(spec);
+}
+
+QStringList wrapLines(const FontSpec &spec, const QString &text, double width)
+{
+    QStringList lines;
+    const double units = width / mmPerUnit(spec);
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        QString para = paragraph;
+        para.remove(QLatin1Char('\r'));
+        if (para.isEmpty()) {
+            lines << QString();
+            continue;
+        }
+        QTextLayout layout(para, referenceFont(spec));
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(units);
+            QString piece = para.mid(line.textStart(), line.textLength());
+            while (piece.endsWith(QLatin1Char(' ')))
+                piece.chop(1);
+            lines << piece;
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+} // namespace report

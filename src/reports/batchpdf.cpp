@@ -1,0 +1,185 @@
+#include "reports/batchpdf.h"
+
+#include "app/paths.h"
+#include "data/datalar.h"
+#include "dataset/dataset.h"
+#include "dataset/engineerror.h"
+#include "reportengine/pagelist.h"
+#include "reportengine/pagepainter.h"
+#include "reportengine/report.h"
+#include "reports/raporlar.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace batchpdf {
+
+namespace {
+
+const QStringList &formNames()
+{
+    static const QStringList names{QStringLiteral("tanima"), QStringLiteral("gozlem"),
+                                   QStringLiteral("cuzdan")};
+    return names;
+}
+
+void printError(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+bool isWholeNumber(const QString &text)
+{
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    return ok && n >= 0 && n <= 2147483647LL;
+}
+
+QString quotedFilterText(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + out + QLatin1Char('\'');
+}
+
+} // namespace
+
+QString helpText()
+{
+    return QStringLiteral(
+        "  --pdf DOSYA --form FORM [--sinif SINIF] [--okul-no NO]\n"
+        "                 Pencere açmadan formları DOSYA adlı PDF'e yazar: bütün öğrenciler\n"
+        "                 (ya da bir sınıf, ya da bir öğrenci) sınıf ve okul numarası\n"
+        "                 sırasıyla, her öğrenci bir sayfa. FORM: tanima (öğrenci tanıma\n"
+        "                 fişi), gozlem (öğrenci gözlem defteri) ya da cuzdan (boş nüfus\n"
+        "                 cüzdan örneği, her zaman tek sayfa). Sayfa sayısını yazar; bir\n"
+        "                 hata olursa hiçbir dosya yazmaz.\n");
+}
+
+Parse takeOption(const QStringList &arguments, int &i, Options &options, QString &error)
+{
+    const QString &a = arguments[i];
+    const struct {
+        const char *name;
+        QString *value;
+        bool *given;
+    } known[] = {
+        {"--pdf", &options.file, nullptr},
+        {"--form", &options.form, nullptr},
+        {"--sinif", &options.className, &options.classGiven},
+        {"--okul-no", &options.schoolNo, &options.numberGiven},
+    };
+    for (const auto &k : known) {
+        const QString name = QString::fromLatin1(k.name);
+        QString value;
+        if (a == name) {
+            if (i + 1 >= arguments.size()) {
+                error = QStringLiteral("%1 seçeneğinden sonra bir değer yazın.").arg(name);
+                return Parse::Failed;
+            }
+            value = arguments[++i];
+        } else if (a.startsWith(name + QLatin1Char('='))) {
+            value = a.mid(name.size() + 1);
+        } else {
+            continue;
+        }
+        if (value.trimmed().isEmpty()) {
+            error = QStringLiteral("%1 seçeneğinin değeri boş olamaz.").arg(name);
+            return Parse::Failed;
+        }
+        *k.value = value.trimmed();
+        if (k.given)
+            *k.given = true;
+        return Parse::Taken;
+    }
+    return Parse::NotMine;
+}
+
+bool validate(const Options &options, QString &error)
+{
+    if (!options.requested())
+        return true;
+    if (options.file.isEmpty()) {
+        error = QStringLiteral("--form, --sinif ve --okul-no yalnızca --pdf DOSYA ile birlikte "
+                               "kullanılır.");
+        return false;
+    }
+    if (options.form.isEmpty()) {
+        error = QStringLiteral("--pdf ile hangi formun yazılacağını --form ile seçin (%1).")
+                    .arg(formNames().join(QStringLiteral(", ")));
+        return false;
+    }
+    if (!formNames().contains(options.form)) {
+        error = QStringLiteral("Bilinmeyen form: %1\n--form şunlardan biri olmalı: %2.")
+                    .arg(options.form, formNames().join(QStringLiteral(", ")));
+        return false;
+    }
+    if (options.numberGiven && !isWholeNumber(options.schoolNo)) {
+        error = QStringLiteral("--okul-no bir tam sayı olmalı: %1").arg(options.schoolNo);
+        return false;
+    }
+    return true;
+}
+
+int run(const AppPaths &paths, const Options &options)
+{
+    const QString folder = paths.data();
+    const QString database = QDir(folder).filePath(Tdatalar::databaseFileName());
+    if (!QFileInfo(database).isFile()) {
+        printError(QStringLiteral("Veri klasörü bulunamadı: %1\nVelmora'yı bir kez açarak klasörü "
+                                  "oluşturun ya da --home ile verilerin olduğu klasörü gösterin.")
+                       .arg(QDir::toNativeSeparators(folder)));
+        return 1;
+    }
+    try {
+        Tdatalar data(folder);
+        Dataset *students = data.TKayitlar;
+        QStringList terms;
+        if (options.classGiven)
+            terms << QStringLiteral("[OB_SINIFI] = %1").arg(quotedFilterText(options.className));
+        if (options.numberGiven)
+            terms << QStringLiteral("[OB_OKUL_NO] = %1").arg(options.schoolNo.toLongLong());
+        if (!terms.isEmpty()) {
+            students->setFilterOptions(Dataset::FoCaseInsensitive);
+            students->setFilter(QLatin1Char('(') + terms.join(QStringLiteral(") AND (")) +
+                                QLatin1Char(')'));
+            students->setFiltered(true);
+        }
+        students->setIndexFieldNames(QStringLiteral("OB_SINIFI;OB_OKUL_NO"));
+
+        // The identity card copy is blank: any selection, even none, gives its page.
+        const bool blank = options.form == QLatin1String("cuzdan");
+        if (students->recordCount() == 0 && (!blank || !terms.isEmpty())) {
+            QString why;
+            if (options.numberGiven && options.classGiven)
+                why = QStringLiteral("%1 sınıfında %2 okul numaralı öğrenci bulunamadı.")
+                          .arg(options.className, options.schoolNo);
+            else if (options.numberGiven)
+                why = QStringLiteral("%1 okul numaralı öğrenci bulunamadı.").arg(options.schoolNo);
+            else if (options.classGiven)
+                why = QStringLiteral("%1 sınıfında kayıtlı öğrenci bulunamadı. Sınıf adını "
+                                     "denetleyin.")
+                          .arg(options.className);
+            else
+                why = QStringLiteral("Hiçbir kayıtlı öğrenci bulunamadı.");
+            printError(QStringLiteral("İşlem durduruldu. ") + why);
+            return 1;
+        }
+
+        Tfrm_raporlartoplu reports(students);
+        report::Report *form = options.form == QLatin1String("gozlem") ? reports.QuickRep1
+                               : blank                                 ? reports.Cuzdan_Ornegi
+                                                                       : reports.QuickRep2;
+        report::PageList *pages = form->prepare();
+        report::pagepainter::writePdfFile(*pages, options.file);
+        std::fprintf(stdout, "%d\n", pages->pageCount());
+        std::fflush(stdout);
+        return 0;
+    } catch (const EngineError &e) {
+        printError(e.message());
+        return 1;
+    }
+}
+
+} // namespace batchpdf

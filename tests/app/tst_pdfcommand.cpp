@@ -1,0 +1,219 @@
+#include "support/testsupport.h"
+
+#include "data/datalar.h"
+#include "data/demodata.h"
+#include "dataset/database.h"
+#include "dataset/statement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+// The forms written to a PDF from the command line, as a school office runs it.
+class TestPdfCommand : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void everyStudentClassOrOne_data();
+    void everyStudentClassOrOne();
+    void failuresWriteNothing_data();
+    void failuresWriteNothing();
+    void helpNamesTheOption();
+
+private:
+    struct Result {
+        int status = -1;
+        QString out, err;
+    };
+    Result velmora(const QStringList &args);
+    static QString pdfText(const QString &file);
+    static int pdfPages(const QString &file);
+
+    TempHome m_home;
+    TempHome m_out;
+    QStringList m_names; // in class and school-number order
+    QString m_class;
+    int m_classCount = 0;
+};
+
+TestPdfCommand::Result TestPdfCommand::velmora(const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("VELMORA_HOME");
+    env.remove("QT_QPA_PLATFORM"); // the batch mode needs no display of its own
+    env.remove("DISPLAY");
+    p.setProcessEnvironment(env);
+    p.start(VELMORA_EXECUTABLE, args);
+    Result r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+
+QString TestPdfCommand::pdfText(const QString &file)
+{
+    QProcess p;
+    p.start(QStandardPaths::findExecutable("pdftotext"), {file, "-"});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int TestPdfCommand::pdfPages(const QString &file)
+{
+    QProcess p;
+    p.start(QStandardPaths::findExecutable("pdfinfo"), {file});
+    p.waitForFinished(60000);
+    const QRegularExpressionMatch m =
+        QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+void TestPdfCommand::initTestCase()
+{
+    QVERIFY2(!QStandardPaths::findExecutable("pdftotext").isEmpty(),
+             "poppler-utils is needed (scripts/install-deps.sh installs it)");
+    Tdatalar data(m_home.paths().data());
+    demodata::fill(data);
+    Database &db = data.database();
+    m_class = sqlValue(db, "SELECT OB_SINIFI FROM Veriler ORDER BY OB_SINIFI LIMIT 1").toString();
+    m_classCount = sqlCount(db, "SELECT count(*) FROM Veriler WHERE OB_SINIFI = ?1", {m_class});
+    Statement st(db.handle(), "SELECT OB_ADI_SOYADI FROM Veriler ORDER BY OB_SINIFI COLLATE "
+                              "TURKCE, OB_OKUL_NO");
+    while (st.step())
+        m_names << st.value(0).toString();
+}
+
+void TestPdfCommand::everyStudentClassOrOne_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QStringList>("selection");
+    QTest::addColumn<QString>("scope");
+    QTest::newRow("every student") << "tanima" << QStringList{} << "all";
+    QTest::newRow("one class") << "tanima" << QStringList{"--sinif", "CLASS"} << "class";
+    QTest::newRow("one class, typed in small letters")
+        << "tanima" << QStringList{"--sinif=class"} << "class";
+    QTest::newRow("one student") << "tanima" << QStringList{"--okul-no", "NUMBER"} << "one";
+    QTest::newRow("notebook of one class")
+        << "gozlem" << QStringList{"--sinif", "CLASS"} << "class";
+    QTest::newRow("card") << "cuzdan" << QStringList{} << "card";
+    QTest::newRow("card, a class chosen") << "cuzdan" << QStringList{"--sinif", "CLASS"} << "card";
+}
+
+void TestPdfCommand::everyStudentClassOrOne()
+{
+    QFETCH(QString, form);
+    QFETCH(QStringList, selection);
+    QFETCH(QString, scope);
+    Tdatalar data(m_home.paths().data());
+    const QVariant number = sqlValue(data.database(), "SELECT OB_OKUL_NO FROM Veriler ORDER BY "
+                                                      "OB_OKUL_NO DESC LIMIT 1");
+    const QString numberName = sqlValue(data.database(),
+                                        "SELECT OB_ADI_SOYADI FROM Veriler "
+                                        "WHERE OB_OKUL_NO = ?1",
+                                        {number})
+                                   .toString();
+    for (QString &s : selection) {
+        s.replace("CLASS", m_class);
+        s.replace("class", m_class.toLower());
+        s.replace("NUMBER", QString::number(number.toLongLong()));
+    }
+    const QString file = m_out.base() + "/" + QTest::currentDataTag() + ".pdf";
+    const Result r =
+        velmora(QStringList{"--home", m_home.base(), "--pdf", file, "--form", form} + selection);
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    const int expected = scope == "all" ? 300 : scope == "class" ? m_classCount : 1;
+    const QString heading = form == "tanima"   ? "ÖĞRENCİ TANIMA FİŞİ"
+                            : form == "gozlem" ? "ÖĞRENCİ GÖZLEM DEFTERİ"
+                                               : "NÜFUS CÜZDAN";
+    QCOMPARE(r.out, QString::number(expected) + "\n");
+    QCOMPARE(pdfPages(file), expected);
+    // Searchable text, one student per page in class and school-number order.
+    const QStringList pages = pdfText(file).split('\f', Qt::SkipEmptyParts);
+    QCOMPARE(pages.size(), expected);
+    if (scope == "card") {
+        QVERIFY(pages[0].contains(heading));
+        QVERIFY(pages[0].contains("Cüzdan Seri Numarası"));
+        QVERIFY(!pages[0].contains(m_names[0]));
+        return;
+    }
+    if (scope == "one") {
+        QVERIFY(pages[0].contains(numberName));
+        return;
+    }
+    for (int i = 0; i < expected; ++i)
+        QVERIFY2(pages[i].contains(m_names[i]) && pages[i].contains(heading),
+                 qPrintable(m_names[i]));
+}
+
+void TestPdfCommand::failuresWriteNothing_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("no data folder")
+        << QStringList{"--home", "EMPTY", "--pdf", "OUT", "--form", "tanima"}
+        << "Veri klasörü bulunamadı";
+    QTest::newRow("unknown class")
+        << QStringList{"--home", "HOME", "--pdf", "OUT", "--form", "tanima", "--sinif", "13-Z"}
+        << "13-Z sınıfında kayıtlı öğrenci bulunamadı";
+    QTest::newRow("unknown number")
+        << QStringList{"--home", "HOME", "--pdf", "OUT", "--form", "tanima", "--okul-no", "99999"}
+        << "99999 okul numaralı öğrenci bulunamadı";
+    QTest::newRow("number that is no number")
+        << QStringList{"--home", "HOME", "--pdf", "OUT", "--form", "tanima", "--okul-no", "12a"}
+        << "--okul-no bir tam sayı olmalı";
+    QTest::newRow("unwritable file")
+        << QStringList{"--home", "HOME", "--pdf", "MISSING/x.pdf", "--form", "tanima"}
+        << "PDF dosyası yazılamadı";
+    QTest::newRow("no form") << QStringList{"--home", "HOME", "--pdf", "OUT"} << "--form ile";
+    QTest::newRow("unknown form") << QStringList{"--home", "HOME",   "--pdf",
+                                                 "OUT",    "--form", "karne"}
+                                  << "Bilinmeyen form: karne";
+    QTest::newRow("class without a file")
+        << QStringList{"--home", "HOME", "--sinif", "9-A"} << "yalnızca --pdf";
+    QTest::newRow("file name missing")
+        << QStringList{"--home", "HOME", "--pdf"} << "--pdf seçeneğinden sonra";
+}
+
+void TestPdfCommand::failuresWriteNothing()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, says);
+    TempHome empty;
+    const QString out = m_out.base() + "/failed.pdf";
+    for (QString &a : args) {
+        if (a == "EMPTY")
+            a = empty.base();
+        else if (a == "HOME")
+            a = m_home.base();
+        else if (a == "OUT")
+            a = out;
+        else if (a.startsWith("MISSING"))
+            a = m_out.base() + "/yok/x.pdf";
+    }
+    const Result r = velmora(args);
+    QVERIFY(r.status > 0);
+    QVERIFY2(r.err.contains(says), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(!QFile::exists(out));
+    QVERIFY(!QFile::exists(m_out.base() + "/yok"));
+    // No data folder is made where there was none.
+    QVERIFY(QDir(empty.base()).isEmpty());
+}
+
+void TestPdfCommand::helpNamesTheOption()
+{
+    const Result r = velmora({"--help"});
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.out.contains("--pdf DOSYA --form FORM [--sinif SINIF] [--okul-no NO]"));
+    for (const char *form : {"tanima", "gozlem", "cuzdan"})
+        QVERIFY(r.out.contains(form));
+}
+
+VELMORA_TEST_MAIN(TestPdfCommand)
+#include "tst_pdfcommand.moc"

@@ -1,0 +1,344 @@
+#include "support/testsupport.h"
+
+#include "data/datalar.h"
+#include "dataset/database.h"
+#include "dataset/dataset.h"
+#include "dataset/engineerror.h"
+#include "reportengine/fonts.h"
+#include "reportengine/pagelist.h"
+#include "reportengine/pagepainter.h"
+#include "reportengine/previewcontrol.h"
+#include "reportengine/report.h"
+
+#include <QFile>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace report;
+
+namespace {
+
+Element field(const QString &name, double x, double y)
+{
+    Element e;
+    e.kind = ElementKind::FieldText;
+    e.field = name;
+    e.x = tenths(x);
+    e.y = tenths(y);
+    return e;
+}
+
+Element fieldBox(const QString &name, double x, double y)
+{
+    Element e;
+    e.kind = ElementKind::FieldBox;
+    e.field = name;
+    e.x = tenths(x);
+    e.y = tenths(y);
+    e.w = e.h = 30;
+    return e;
+}
+
+// Texts of a page in drawing order.
+QStringList texts(const PageList &list, int page)
+{
+    QStringList out;
+    for (const Primitive &p : list.pages[size_t(page)].items) {
+        if (p.kind == PrimitiveKind::Text || p.kind == PrimitiveKind::RotatedText)
+            out << list.string(p.ref);
+    }
+    return out;
+}
+
+QList<bool> ticks(const PageList &list, int page)
+{
+    QList<bool> out;
+    for (const Primitive &p : list.pages[size_t(page)].items) {
+        if (p.kind == PrimitiveKind::Box)
+            out << bool(p.flags & primflag::Checked);
+    }
+    return out;
+}
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(20000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestEngine : public QObject {
+    Q_OBJECT
+private slots:
+    void arialOrItsStandInDrawsTurkishLetters();
+    void fieldTextsUseDisplayFormats_data();
+    void fieldTextsUseDisplayFormats();
+    void fixedBoxesWrapAndAutoSizedTextsFit();
+    void recordBeingEditedPrintsItsUnsavedValues();
+    void boundReportPrintsAPagePerRecordInOrder();
+    void emptyBoundReportPrintsOneEmptyPage();
+    void printHandlersRunBeforeTheBandIsDrawn();
+    void previewLetsGoOfAFreedPageList();
+    void painterCrossesTickedBoxes();
+    void pdfHoldsSearchableTurkishText();
+    void pdfToUnwritablePlaceWritesNothing();
+};
+
+void TestEngine::arialOrItsStandInDrawsTurkishLetters()
+{
+    const QFont f = deviceFont(FontSpec{});
+    const QString family = QFontInfo(f).family();
+    QVERIFY2(family == "Arial" || family == "Liberation Sans", qPrintable(family));
+    const QFontMetricsF metrics(f);
+    for (QChar c : QStringLiteral("çğıİöşüÇĞÖŞÜ"))
+        QVERIFY2(metrics.inFont(c), qPrintable(QString(c)));
+    // Measures are the outlines', whatever the size: twice the points, twice the width.
+    FontSpec big;
+    big.pointSize = 20;
+    QCOMPARE(qRound(textWidth(big, "ÖĞRENCİ") * 100),
+             qRound(textWidth(FontSpec{}, "ÖĞRENCİ") * 200));
+}
+
+void TestEngine::fieldTextsUseDisplayFormats_data()
+{
+    QTest::addColumn<QVariantMap>("values");
+    QTest::addColumn<QStringList>("printed");
+    QTest::addColumn<QList<bool>>("boxes");
+    QTest::newRow("filled") << QVariantMap{{"OS_BOY", 172},
+                                           {"AN_AYLIK_GELIR", 28000},
+                                           {"OB_DOGUM_YILI", "2009-05-01"},
+                                           {"OS_KIZAMIK", 1}}
+                            << QStringList{"172 CM", "28.000 TL", "01.05.2009", "Işık Çağrı"}
+                            << QList<bool>{true};
+    QTest::newRow("zero") << QVariantMap{{"OS_BOY", 0}, {"AN_AYLIK_GELIR", 0}, {"OS_KIZAMIK", 0}}
+                          << QStringList{" CM", " TL", "", "Işık Çağrı"} << QList<bool>{false};
+    QTest::newRow("null") << QVariantMap{} << QStringList{"", "", "", "Işık Çağrı"}
+                          << QList<bool>{false};
+}
+
+void TestEngine::fieldTextsUseDisplayFormats()
+{
+    QFETCH(QVariantMap, values);
+    QFETCH(QStringList, printed);
+    QFETCH(QList<bool>, boxes);
+    DataFixture f;
+    insertStudent(f.db(), 5, "Işık Çağrı", "9-A", values);
+    Dataset *ds = f.data().TKayitlar;
+    ds->refresh();
+    ds->first();
+    Report r("Test");
+    r.dataset = ds;
+    r.add(field("OS_BOY", 1, 1));
+    r.add(field("AN_AYLIK_GELIR", 1, 8));
+    r.add(field("OB_DOGUM_YILI", 1, 16));
+    r.add(field("OB_ADI_SOYADI", 1, 24));
+    r.add(fieldBox("OS_KIZAMIK", 1, 32));
+    PageList *list = r.prepare();
+    QCOMPARE(list->pageCount(), 1);
+    QCOMPARE(texts(*list, 0), printed);
+    QCOMPARE(ticks(*list, 0), boxes);
+}
+
+void TestEngine::fixedBoxesWrapAndAutoSizedTextsFit()
+{
+    PageList list;
+    PageBuilder b(list);
+    b.newPage();
+    const FontSpec font;
+    const QString address = "Cumhuriyet Mahallesi Atatürk Bulvarı Şehitler Sokak No 12 Daire 4 "
+                            "Çankaya Ankara Türkiye";
+    const QRectF box(10, 10, 56.6, 11.1);
+    b.boxText(box, address, font);
+    const QRectF line = b.autoText(QPointF(5, 30), "Doğum Yeri", font);
+    list.finishBuilding();
+
+    const Primitive &wrapped = list.pages[0].items[0];
+    QVERIFY(wrapped.flags & primflag::Wrapped);
+    QCOMPARE(wrapped.rect(), QRectF(QPointF(10, 10), QSizeF(float(56.6), float(11.1))));
+    const QStringList lines = list.string(wrapped.ref).split('\n');
+    // As many lines as the box is high, each within its width, the words kept whole.
+    QCOMPARE(lines.size(), int(11.1 / lineHeight(font)));
+    for (const QString &l : lines)
+        QVERIFY2(textWidth(font, l) <= 56.6 + 0.01, qPrintable(l));
+    QVERIFY(address.startsWith(lines.join(' ')));
+
+    QCOMPARE(line.width(), textWidth(font, "Doğum Yeri"));
+    QCOMPARE(line.height(), lineHeight(font));
+    QVERIFY(!(list.pages[0].items[1].flags & primflag::Wrapped));
+}
+
+void TestEngine::recordBeingEditedPrintsItsUnsavedValues()
+{
+    DataFixture f;
+    insertStudent(f.db(), 5, "Eski Ad", "9-A");
+    Dataset *ds = f.data().TKayitlar;
+    ds->refresh();
+    ds->first();
+    ds->edit();
+    ds->setValue("OB_ADI_SOYADI", "Yeni Ad");
+    Report r("Test");
+    r.dataset = ds;
+    r.add(field("OB_ADI_SOYADI", 1, 1));
+    QCOMPARE(texts(*r.prepare(), 0), QStringList{"Yeni Ad"});
+    QVERIFY(ds->isEditing());
+    QCOMPARE(sqlValue(f.db(), "SELECT OB_ADI_SOYADI FROM Veriler").toString(), "Eski Ad");
+}
+
+void TestEngine::boundReportPrintsAPagePerRecordInOrder()
+{
+    DataFixture f;
+    insertStudent(f.db(), 7, "Cem", "9-B");
+    insertStudent(f.db(), 3, "Ada", "9-B");
+    insertStudent(f.db(), 1, "Naz", "10-A");
+    insertStudent(f.db(), 2, "Efe", "9-A");
+    Dataset *ds = f.data().TKayitlar;
+    ds->setIndexFieldNames("OB_SINIFI;OB_OKUL_NO");
+    ds->setFilter("[OB_SINIFI] = '9*'");
+    ds->setFiltered(true);
+    Report r("Test");
+    r.dataset = ds;
+    r.bandPerRecord = true;
+    r.add(field("OB_ADI_SOYADI", 1, 1));
+    const PageList *list = r.prepare();
+    QCOMPARE(list->pageCount(), 3);
+    QCOMPARE(texts(*list, 0), QStringList{"Efe"});
+    QCOMPARE(texts(*list, 1), QStringList{"Ada"});
+    QCOMPARE(texts(*list, 2), QStringList{"Cem"});
+    // The run leaves the dataset on its last record.
+    QCOMPARE(ds->asString("OB_ADI_SOYADI"), QString("Cem"));
+    // Preparing again replaces the list the report owned.
+    QPointer<PageList> old = r.pageList();
+    r.prepare();
+    QVERIFY(old.isNull());
+}
+
+void TestEngine::emptyBoundReportPrintsOneEmptyPage()
+{
+    DataFixture f;
+    insertStudent(f.db(), 1, "Naz", "10-A", {{"OS_KIZAMIK", 1}});
+    Dataset *ds = f.data().TKayitlar;
+    ds->setFilter("[OB_SINIFI] = '12*'");
+    ds->setFiltered(true);
+    Report r("Test");
+    r.dataset = ds;
+    r.bandPerRecord = true;
+    Element caption;
+    caption.text = "Adı";
+    r.add(caption);
+    r.add(field("OB_ADI_SOYADI", 10, 1));
+    r.add(fieldBox("OS_KIZAMIK", 1, 10));
+    const PageList *list = r.prepare();
+    QCOMPARE(list->pageCount(), 1);
+    QCOMPARE(texts(*list, 0), (QStringList{"Adı", ""}));
+    QCOMPARE(ticks(*list, 0), QList<bool>{false});
+}
+
+void TestEngine::printHandlersRunBeforeTheBandIsDrawn()
+{
+    DataFixture f;
+    insertStudent(f.db(), 1, "Naz", "10-A", {{"GB_BEDEN_ARIZA", "Evet"}});
+    insertStudent(f.db(), 2, "Efe", "10-A", {{"GB_BEDEN_ARIZA", "Hayır"}});
+    Dataset *ds = f.data().TKayitlar;
+    Report r("Test");
+    r.dataset = ds;
+    r.bandPerRecord = true;
+    Element yes;
+    yes.kind = ElementKind::AnswerBox;
+    yes.name = "Box1";
+    r.add(yes);
+    Element caption;
+    caption.text = "Evet";
+    // The caption after the box sets it, as the notebook's rows do.
+    caption.beforePrint = [&r] {
+        r.setChecked("Box1", r.fieldValue("GB_BEDEN_ARIZA") == QLatin1String("Evet"));
+    };
+    r.add(caption);
+    const PageList *list = r.prepare();
+    QCOMPARE(ticks(*list, 0), QList<bool>{true});
+    QCOMPARE(ticks(*list, 1), QList<bool>{false});
+}
+
+void TestEngine::previewLetsGoOfAFreedPageList()
+{
+    auto *r = new Report("Test");
+    Element caption;
+    caption.text = "Sayfa";
+    r->add(caption);
+    PreviewControl preview;
+    preview.setPageList(r->prepare());
+    QCOMPARE(preview.pageCount(), 1);
+    QVERIFY(!preview.setPageNumber(2));
+    QCOMPARE(preview.pageNumber(), 1);
+    delete r;
+    QCOMPARE(preview.pageCount(), 0);
+    QVERIFY(preview.pageList() == nullptr);
+    preview.resize(300, 300);
+    preview.grab(); // paints nothing, crashes nothing
+}
+
+void TestEngine::painterCrossesTickedBoxes()
+{
+    PageList list;
+    list.paperSize = QSizeF(40, 20);
+    PageBuilder b(list);
+    b.newPage();
+    b.box(QRectF(5, 5, 10, 10), true);
+    b.box(QRectF(25, 5, 10, 10), false);
+    list.finishBuilding();
+    const QImage page = pagepainter::render(list, 0, 254); // 10 pixels to the millimetre
+    QCOMPARE(page.size(), QSize(400, 200));
+    const auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
+    QVERIFY(dark(100, 100));                  // centre of the ticked box: the cross
+    QVERIFY(!dark(300, 100));                 // centre of the empty one
+    QVERIFY(dark(50, 100) && dark(250, 100)); // both framed
+}
+
+void TestEngine::pdfHoldsSearchableTurkishText()
+{
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+    QVERIFY2(!pdftotext.isEmpty() && !pdfinfo.isEmpty(),
+             "poppler-utils is needed (scripts/install-deps.sh installs it)");
+    PageList list;
+    list.title = "ÖĞRENCİ LİSTESİ";
+    PageBuilder b(list);
+    for (const char *name : {"Çağla Işık", "Şükrü Öğüt", "İlkay Ünlü"}) {
+        b.newPage();
+        b.autoText(QPointF(20, 20), QString::fromUtf8(name), FontSpec{});
+        b.cell(QRectF(15, 15, 80, 10));
+    }
+    list.finishBuilding();
+    TempHome home;
+    const QString file = home.base() + "/liste.pdf";
+    pagepainter::writePdfFile(list, file);
+
+    const QString info = run(pdfinfo, {file});
+    QVERIFY2(info.contains(QRegularExpression("Pages:\\s+3\\n")), qPrintable(info));
+    QVERIFY(info.contains("ÖĞRENCİ LİSTESİ"));
+    QVERIFY(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 842")));
+    const QString text = run(pdftotext, {file, "-"});
+    QVERIFY2(text.contains("Çağla Işık") && text.contains("Şükrü Öğüt") &&
+                 text.contains("İlkay Ünlü"),
+             qPrintable(text));
+}
+
+void TestEngine::pdfToUnwritablePlaceWritesNothing()
+{
+    PageList list;
+    PageBuilder b(list);
+    b.newPage();
+    list.finishBuilding();
+    TempHome home;
+    const QString file = home.base() + "/yok/liste.pdf";
+    QVERIFY_THROWS_EXCEPTION(EngineError, pagepainter::writePdfFile(list, file));
+    QVERIFY(!QFile::exists(file));
+}
+
+VELMORA_TEST_MAIN(TestEngine)
+#include "tst_engine.moc"
