@@ -19,7 +19,7 @@ namespace benchdata {
 namespace {
 
 // Raised whenever the generated rows change, so stale files are made again.
-constexpr int generatorVersion = 2;
+constexpr int generatorVersion = 3;
 
 const char *const firstNames[] = {
     "Ayşe",    "Fatma",  "Zeynep",  "Elif",   "Emine", "Hatice", "Merve",   "Büşra",

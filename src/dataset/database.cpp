@@ -54,6 +54,10 @@ QString translateMessage(const QString &message)
         {"^UNIQUE constraint failed: (.+)$", "Anahtar ihlali: %1 değeri başka bir kayıtta zaten "
                                              "var. Aynı değerle ikinci bir kayıt yazılamaz."},
         {"^NOT NULL constraint failed: (.+)$", "%1 alanı boş bırakılamaz."},
+        // The size checks' names, "<table>.<field> en çok <n> karakter".
+        {"^CHECK constraint failed: ([^.]+)\\.(\\S+) en \\S+ (\\d+) karakter$",
+         "Metin çok uzun: %1 tablosunun %2 alanı en çok %3 karakter alabilir. Hiçbir kayıt "
+         "değiştirilmedi; metni kısaltıp yeniden deneyin."},
         {"^datatype mismatch$", "Veri türü uyuşmazlığı: alanın türüne uymayan bir değer "
                                 "yazılmak istendi."},
     };
@@ -84,12 +88,27 @@ QString sqlLiteral(const QString &text)
     return QLatin1Char('\'') + q + QLatin1Char('\'');
 }
 
-QString columnDefinition(const FieldDef &f, const QString &primaryKey,
+// The size check of a text field is a named CHECK constraint: SQLite
+// evaluates it only when a statement writes that field, so a value stored
+// before the check existed keeps its record savable until it is changed. The
+// name carries table, field and size into SQLite's message, which
+// sqliteErrorText() puts into words.
+QString sizeCheck(const QString &table, const FieldDef &f)
+{
+    return QStringLiteral(" CONSTRAINT %1 CHECK (length(%2) <= %3)")
+        .arg(quotedName(QStringLiteral("%1.%2 en çok %3 karakter").arg(table, f.name).arg(f.size)),
+             quotedName(f.name))
+        .arg(f.size);
+}
+
+QString columnDefinition(const QString &table, const FieldDef &f, const QString &primaryKey,
                          const Database::TableOptions &options)
 {
     QString column = quotedName(f.name) + QLatin1Char(' ') + sqlType(f);
     if (f.isTextual() && !options.textCollation.isEmpty())
         column += QStringLiteral(" COLLATE ") + options.textCollation;
+    if (options.enforceSizes && f.type == FieldType::Text && f.size > 0)
+        column += sizeCheck(table, f);
     if (f.type == FieldType::AutoInc)
         column += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
     else if (f.name.compare(primaryKey, Qt::CaseInsensitive) == 0)
@@ -97,55 +116,10 @@ QString columnDefinition(const FieldDef &f, const QString &primaryKey,
     return column;
 }
 
-QString sizeMessage(const QString &table, const FieldDef &f)
-{
-    return QStringLiteral("Metin çok uzun: %1 tablosunun %2 alanı en çok %3 karakter alabilir. "
-                          "Hiçbir kayıt değiştirilmedi; metni kısaltıp yeniden deneyin.")
-        .arg(table, f.name)
-        .arg(f.size);
-}
-
-// Two triggers per table: one for new rows, one for changed values. A stored
-// text that was already too long before the checks existed stays savable as
-// long as it is not changed; a change must fit. The WHEN clause is one cheap
-// test per row; the body, which names the field, runs only when it fails.
-QString sizeTriggers(const QString &table, const FieldList &fields)
-{
-    QStringList insertTests, updateTests, insertBody, updateBody;
-    for (const FieldDef &f : fields) {
-        if (f.type != FieldType::Text || f.size <= 0)
-            continue;
-        const QString col = QStringLiteral("NEW.") + quotedName(f.name);
-        const QString tooLong = QStringLiteral("length(%1) > %2").arg(col).arg(f.size);
-        const QString changed =
-            QStringLiteral("(%1 IS NOT OLD.%2 AND %3)").arg(col, quotedName(f.name), tooLong);
-        const QString raise = QStringLiteral("SELECT RAISE(ABORT, %1) WHERE %2;")
-                                  .arg(sqlLiteral(sizeMessage(table, f)));
-        insertTests << tooLong;
-        updateTests << changed;
-        insertBody << raise.arg(tooLong);
-        updateBody << raise.arg(changed);
-    }
-    if (insertTests.isEmpty())
-        return QString();
-    return QStringLiteral(
-               "CREATE TRIGGER IF NOT EXISTS %1 BEFORE INSERT ON %2 WHEN %3 BEGIN %4 END;"
-               "CREATE TRIGGER IF NOT EXISTS %5 BEFORE UPDATE ON %2 WHEN %6 BEGIN %7 "
-               "END;")
-        .arg(quotedName(table + QStringLiteral("_metin_boyu_ekle")), quotedName(table),
-             insertTests.join(QStringLiteral(" OR ")), insertBody.join(QLatin1Char(' ')),
-             quotedName(table + QStringLiteral("_metin_boyu_degistir")),
-             updateTests.join(QStringLiteral(" OR ")), updateBody.join(QLatin1Char(' ')));
-}
-
 } // namespace
 
 QString sqliteErrorText(int code, const QString &message, const QString &path)
 {
-    // The file's own checks (the text sizes) raise messages already written
-    // for the user.
-    if (code == SQLITE_CONSTRAINT_TRIGGER && !message.isEmpty())
-        return message;
     const QString where = path.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(path);
     switch (code & 0xFF) {
     case SQLITE_BUSY:
@@ -300,14 +274,9 @@ void Database::createTable(const QString &table, const FieldList &fields, const 
 {
     QStringList columns;
     for (const FieldDef &f : fields)
-        columns << columnDefinition(f, primaryKey, options);
+        columns << columnDefinition(table, f, primaryKey, options);
     execScript(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
                    .arg(quotedName(table), columns.join(QStringLiteral(", "))));
-    if (options.enforceSizes) {
-        const QString triggers = sizeTriggers(table, fields);
-        if (!triggers.isEmpty())
-            execScript(triggers);
-    }
 }
 
 void Database::rebuildTable(const QString &table, const FieldList &fields,
@@ -356,7 +325,7 @@ void Database::rebuildTable(const QString &table, const FieldList &fields,
     QStringList columns, copied;
     bool hasRowidAlias = false;
     for (const FieldDef &f : fields) {
-        columns << columnDefinition(f, primaryKey, options);
+        columns << columnDefinition(table, f, primaryKey, options);
         hasRowidAlias = hasRowidAlias || f.type == FieldType::AutoInc;
         if (oldColumns.contains(f.name, Qt::CaseInsensitive))
             copied << quotedName(f.name);
@@ -366,13 +335,31 @@ void Database::rebuildTable(const QString &table, const FieldList &fields,
         if (indexOfField(fields, extra) < 0)
             copied << quotedName(extra);
     }
-    // Row ids are kept: they give the order records were added in.
+    // Row ids are kept: they give the order records were added in. Values
+    // stored before the table checked them (a text longer than its field)
+    // are kept too: the checks apply to later changes, not to the copy.
     const QString rowid = hasRowidAlias ? QString() : QStringLiteral("rowid, ");
-    execScript(QStringLiteral("DROP TABLE IF EXISTS %1; CREATE TABLE %1 (%2);"
-                              "INSERT INTO %1 (%3%4) SELECT %3%4 FROM %5;"
-                              "DROP TABLE %5; ALTER TABLE %1 RENAME TO %5;")
-                   .arg(quotedName(scratch), columns.join(QStringLiteral(", ")), rowid,
-                        copied.join(QStringLiteral(", ")), quotedName(table)));
+    execScript(QStringLiteral("DROP TABLE IF EXISTS %1; CREATE TABLE %1 (%2);")
+                   .arg(quotedName(scratch), columns.join(QStringLiteral(", "))));
+    {
+        struct ChecksOff {
+            Database &db;
+            explicit ChecksOff(Database &d) : db(d)
+            {
+                db.execScript(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+            }
+            ~ChecksOff()
+            {
+                sqlite3_exec(db.handle(), "PRAGMA ignore_check_constraints = OFF", nullptr,
+                             nullptr, nullptr);
+            }
+        } checksOff(*this);
+        execScript(QStringLiteral("INSERT INTO %1 (%2%3) SELECT %2%3 FROM %4;")
+                       .arg(quotedName(scratch), rowid, copied.join(QStringLiteral(", ")),
+                            quotedName(table)));
+    }
+    execScript(QStringLiteral("DROP TABLE %2; ALTER TABLE %1 RENAME TO %2;")
+                   .arg(quotedName(scratch), quotedName(table)));
     if (sequence >= 0) {
         Statement del(m_handle, QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?1"));
         del.bind(1, table);
@@ -385,11 +372,6 @@ void Database::rebuildTable(const QString &table, const FieldList &fields,
     }
     for (const QString &sql : objects)
         execScript(sql);
-    if (options.enforceSizes) {
-        const QString triggers = sizeTriggers(table, fields);
-        if (!triggers.isEmpty())
-            execScript(triggers);
-    }
 }
 
 quint64 Database::generation() const

@@ -18,8 +18,9 @@ class QSqlDatabase;
 // it, a cache of prepared statements and the change signal every cursor
 // listens to. Journal WAL, synchronous FULL: a committed write is on disk.
 // How a table is made: its text columns compared and ordered by a collation,
-// and the size of every sized text field enforced by the file itself, so no
-// statement, free SQL included, can store a text longer than its field.
+// and the size of every sized text field enforced by the file itself (a CHECK
+// constraint per field), so no statement, free SQL included, can store a text
+// longer than its field.
 struct TableOptions {
     QString textCollation;
     bool enforceSizes = false;

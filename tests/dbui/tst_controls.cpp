@@ -355,8 +355,9 @@ void TestControls::editShowsWholeTextLongerThanItsField()
     // A class name stored before the file checked text sizes.
     Form f;
     f.student();
-    f.db().execScript("DROP TRIGGER Veriler_metin_boyu_degistir;"
-                      "UPDATE Veriler SET OB_SINIFI = 'ABCDEFG'");
+    f.db().execScript("PRAGMA ignore_check_constraints = ON;"
+                      "UPDATE Veriler SET OB_SINIFI = 'ABCDEFG';"
+                      "PRAGMA ignore_check_constraints = OFF;");
     f.students()->refresh();
     auto *edit = f.add(new DBEdit);
     edit->bind(f.data().DKayitlar, QStringLiteral("OB_SINIFI"));
