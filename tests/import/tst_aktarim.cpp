@@ -50,9 +50,7 @@ void chooseFolder(Tfrm_paradox_aktarimi *w, const QString &folder)
         auto *chooser = qobject_cast<QFileDialog *>(modal);
         QVERIFY(chooser);
         QCOMPARE(chooser->fileMode(), QFileDialog::Directory);
-        chooser->setDirectory(folder);
-        chooser->selectFile(folder);
-        QMetaObject::invokeMethod(chooser, "accept");
+        chooseInFileDialog(chooser, folder);
     });
     QTest::mouseClick(w->GozatButton, Qt::LeftButton);
 }

@@ -35,8 +35,7 @@ void exportTo(QAbstractButton *button, const QString &path)
         QVERIFY(chooser);
         QCOMPARE(chooser->acceptMode(), QFileDialog::AcceptSave);
         asked = true;
-        chooser->selectFile(path);
-        QMetaObject::invokeMethod(chooser, "accept");
+        chooseInFileDialog(chooser, path);
     });
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(asked);

@@ -35,12 +35,7 @@ void chooseFile(const QString &file, std::function<void(QWidget *)> then = {})
             dialog->reject();
             return;
         }
-        // Typed into the name box and confirmed with the dialog's button (the
-        // name box's completion list would take an Enter for itself).
-        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
-        QVERIFY(name);
-        name->setText(file);
-        static_cast<QDialog *>(dialog)->accept();
+        chooseInFileDialog(dialog, file);
     });
 }
 

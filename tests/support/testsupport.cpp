@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -106,6 +108,21 @@ void onNextModal(std::function<void(QWidget *)> action, int timeoutMs)
         }
     });
     timer->start(10);
+}
+
+void chooseInFileDialog(QWidget *modal, const QString &path)
+{
+    auto *dialog = qobject_cast<QFileDialog *>(modal);
+    QVERIFY2(dialog, "the modal window is not a file dialog");
+    // The name box's completion list would take an Enter for itself: the
+    // dialog is confirmed as its button does.
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setText(path);
+    // The dialog may add its default suffix.
+    QVERIFY2(dialog->selectedFiles().value(0).startsWith(path),
+             qPrintable(dialog->selectedFiles().value(0)));
+    static_cast<QDialog *>(dialog)->accept();
 }
 
 QVariant sqlValue(Database &db, const QString &sql, const QVariantList &binds)

@@ -89,6 +89,11 @@ private:
 // code that shows the window with exec().
 void onNextModal(std::function<void(QWidget *modal)> action, int timeoutMs = 5000);
 
+// In a file dialog that is up (`modal`), types the whole path of a file or a
+// folder into its name box and confirms, as a user does. A path typed whole
+// does not depend on the folder the dialog is still reading in the background.
+void chooseInFileDialog(QWidget *modal, const QString &path);
+
 // Single values and counts straight from the database file, by SQL.
 QVariant sqlValue(Database &db, const QString &sql, const QVariantList &binds = {});
 int sqlCount(Database &db, const QString &sql, const QVariantList &binds = {});
