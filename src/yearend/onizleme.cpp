@@ -29,6 +29,7 @@ const QString windowCaption = QStringLiteral("Sınıf Geçirme Önizlemesi");
 const QString automaticTitle = QStringLiteral("SINIF GEÇİRME ÖNİZLEMESİ");
 const QString freeTitle = QStringLiteral("SERBEST SINIF GEÇİRME ÖNİZLEMESİ");
 const QString allClasses = QStringLiteral("Tüm sınıflar");
+const QString noClass = QStringLiteral("(sınıfı boş)");
 
 // What the outcome filter offers.
 enum class Outcome { All, Move, Graduate, Stay, NotInPlan };
@@ -191,7 +192,7 @@ Tfrm_onizleme::Tfrm_onizleme(const planpreview::Preview &preview, bool freePromo
     for (const Step &s : std::as_const(m_preview.students)) {
         // The list comes class by class.
         if (first || s.className != last)
-            SinifSecimi->addItem(s.className, s.className);
+            SinifSecimi->addItem(s.className.isEmpty() ? noClass : s.className, s.className);
         first = false;
         last = s.className;
     }
@@ -400,8 +401,7 @@ report::PageList *Tfrm_onizleme::buildPages(QObject *owner) const
                 if (draw)
                     b.boxText({left, y, width, 0},
                               QStringLiteral("%1 (%2 öğrenci)")
-                                  .arg(s.className.isEmpty() ? QStringLiteral("(sınıfı boş)")
-                                                             : s.className)
+                                  .arg(s.className.isEmpty() ? noClass : s.className)
                                   .arg(perClass.value(s.className)),
                               bold);
                 y += line + 1;

@@ -516,6 +516,7 @@ void Tfrm_yilsonu::buildAutomaticPage(QWidget *page)
 
     setTabOrder(L1, L2);
     setTabOrder(L2, SpeedButton2);
+    setTabOrder(SpeedButton15, SpeedButton16);
 
     connect(SpeedButton2, &QToolButton::clicked, this, guarded([this] { SpeedButton2Click(); }));
     connect(SpeedButton1, &QToolButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
@@ -641,6 +642,8 @@ void Tfrm_yilsonu::buildFreePage(QWidget *page)
     layout->setSpacing(10);
     layout->addLayout(top);
     layout->addLayout(middle, 1);
+
+    setTabOrder(SpeedButton17, SpeedButton9);
 
     connect(SpeedButton7, &QToolButton::clicked, this, guarded([this] { SpeedButton7Click(); }));
     connect(SpeedButton8, &QToolButton::clicked, this, guarded([this] { SpeedButton8Click(); }));

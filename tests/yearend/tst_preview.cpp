@@ -156,6 +156,8 @@ private slots:
     void freePromotionAsRun_data();
     void freePromotionAsRun();
     void listFiltersAndPaper();
+    void graduationAndTheLineOfItsClass_data();
+    void graduationAndTheLineOfItsClass();
 };
 
 void TestPreview::planAsRun_data()
@@ -442,6 +444,41 @@ void TestPreview::listFiltersAndPaper()
     QVERIFY(text.contains("Yeşilvadi Anadolu Lisesi"));
     QVERIFY(text.contains("Sayfa 2 / 2"));
     QVERIFY(text.contains("Öğrenci 159"));
+}
+
+void TestPreview::graduationAndTheLineOfItsClass_data()
+{
+    QTest::addColumn<QStringList>("classes");
+    QTest::addColumn<QString>("graduating");
+    QTest::addColumn<QString>("warning"); // empty: none
+    const QStringList fourYears{"9-A", "10-A", "11-A", "12-A", "9-B", "10-B"};
+    QTest::newRow("below the top") << fourYears << "10-A"
+                                   << "Uyarı: 10-A mezun ediliyor, ama şubesinin en büyük sınıfı "
+                                      "12-A.";
+    QTest::newRow("the top") << fourYears << "12-A" << QString();
+    QTest::newRow("the top of a shorter line") << fourYears << "10-B" << QString();
+    QTest::newRow("written without a dash, in small letters")
+        << QStringList{"10A", "11/a", "12a"} << "11/a"
+        << "Uyarı: 11/a mezun ediliyor, ama şubesinin en büyük sınıfı 12a.";
+    QTest::newRow("grades without sections") << QStringList{"6", "7", "8"} << "7"
+                                             << "Uyarı: 7 mezun ediliyor, ama şubesinin en büyük "
+                                                "sınıfı 8.";
+    QTest::newRow("names without a grade have no line")
+        << QStringList{"ANA-1", "ANA-2"} << "ANA-1" << QString();
+}
+
+void TestPreview::graduationAndTheLineOfItsClass()
+{
+    QFETCH(QStringList, classes);
+    QFETCH(QString, graduating);
+    QFETCH(QString, warning);
+    planpreview::SchoolClasses school;
+    school.all = classes;
+    promotion::PlanRow row;
+    row.from = graduating;
+    row.to = promotion::graduation;
+    const QStringList warnings = planpreview::planWarnings({row}, school);
+    QCOMPARE(warnings, warning.isEmpty() ? QStringList() : QStringList{warning});
 }
 
 VELMORA_TEST_MAIN(TestPreview)
