@@ -277,7 +277,8 @@ QList<RowPlan> automatic(Dataset &students, const QList<PlanRow> &plan, bool set
     QSet<qint64> taken;
     const auto take = [&](RowPlan &rp, const PlanRow &row, const Student &s) {
         Step step = stepFor(s);
-        taken.insert(s.rowId);
+        if (outside)
+            taken.insert(s.rowId);
         if (handled.contains(s.rowId)) {
             step.action = Action::Done;
         } else if (s.mark == Mark::StayedBack) {

@@ -933,13 +933,17 @@ void Tfrm_yilsonu::updateSummaries()
         showText(PlanOzeti, QStringLiteral("Planın sonucu hesaplanamadı: ") + e.message());
         showText(PlanUyarilari, QString());
     }
-    if (G1->currentIndex() > 0 && G2->currentIndex() > 0 &&
-        G1->currentText() != G2->currentText()) {
-        const planpreview::Preview free =
-            planpreview::ofFreePromotion(*students(), G1->currentText(), G2->currentText());
-        showText(IslemOzeti, free.summary.sentence());
-    } else {
-        showText(IslemOzeti, QString());
+    try {
+        // Only once both classes are chosen, and differ, as "İşleme Başla"
+        // asks.
+        const bool chosen = G1->currentIndex() > 0 && G2->currentIndex() > 0 &&
+                            G1->currentText() != G2->currentText();
+        showText(IslemOzeti, chosen ? planpreview::ofFreePromotion(*students(), G1->currentText(),
+                                                                   G2->currentText())
+                                          .summary.sentence()
+                                    : QString());
+    } catch (const EngineError &e) {
+        showText(IslemOzeti, QStringLiteral("İşlemin sonucu hesaplanamadı: ") + e.message());
     }
 }
 
