@@ -4,6 +4,10 @@
 //      (every class up one, the last classes to MEZUN), progress panel and
 //      all, through the window's own run;
 //  (b) the free promotion of one 500-student class, every student ticked;
+//  (c) the summary under the plan grid for that plan (what it will do, the
+//      classes it leaves out, its warnings), worked out as the window does
+//      after each change, against one SQL query counting the same moves,
+//      graduations and stays: within 2x and under 50 ms;
 // and the backup every run takes first, timed on its own. Before every run the
 // school is put back as it was (not timed). Prints the ratios at the end.
 
@@ -18,10 +22,13 @@
 #include "dbui/messages.h"
 #include "yearend/yilsonu.h"
 
+#include <QLabel>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -36,6 +43,7 @@ const QStringList yearEndClasses{"9-A",  "9-B",  "9-C",  "10-A", "10-B", "10-C",
 constexpr int schoolSize = 5000;
 constexpr int freeClassSize = 500;
 constexpr double goal = 2.0;
+constexpr double summaryLimitMs = 50.0;
 
 // The plan a teacher makes: highest classes first, each class up one.
 QList<QPair<QString, QString>> plan()
@@ -81,7 +89,7 @@ public:
     }
     ~Baseline()
     {
-        for (sqlite3_stmt *st : {m_students, m_update, m_delete, m_done})
+        for (sqlite3_stmt *st : {m_students, m_update, m_delete, m_done, m_summary})
             sqlite3_finalize(st);
         sqlite3_close(m_db);
     }
@@ -143,6 +151,31 @@ public:
         exec("COMMIT");
     }
 
+    // Students who will move, graduate and stay under the plan in the plan
+    // table: each class by its first row.
+    std::array<int, 3> summary()
+    {
+        if (!m_summary)
+            sqlite3_prepare_v2(
+                m_db,
+                "SELECT count(CASE WHEN NOT coalesce(v.\"OB_GECDI_KALDI\", 0) AND "
+                "p.\"A3\" <> 'MEZUN' THEN 1 END), "
+                "count(CASE WHEN NOT coalesce(v.\"OB_GECDI_KALDI\", 0) AND p.\"A3\" = 'MEZUN' "
+                "THEN 1 END), "
+                "count(CASE WHEN coalesce(v.\"OB_GECDI_KALDI\", 0) THEN 1 END) "
+                "FROM \"yilsonu\" p JOIN \"Veriler\" v ON v.\"OB_SINIFI\" = p.\"A1\" "
+                "WHERE p.\"SN\" = (SELECT min(q.\"SN\") FROM \"yilsonu\" q WHERE q.\"A1\" = "
+                "p.\"A1\")",
+                -1, &m_summary, nullptr);
+        std::array<int, 3> counts{};
+        if (sqlite3_step(m_summary) == SQLITE_ROW) {
+            for (int i = 0; i < 3; ++i)
+                counts[size_t(i)] = sqlite3_column_int(m_summary, i);
+        }
+        sqlite3_reset(m_summary);
+        return counts;
+    }
+
 private:
     void prepare()
     {
@@ -180,6 +213,7 @@ private:
     sqlite3_stmt *m_update = nullptr;
     sqlite3_stmt *m_delete = nullptr;
     sqlite3_stmt *m_done = nullptr;
+    sqlite3_stmt *m_summary = nullptr;
 };
 
 // The program on a working copy of the generated school, with the year-end
@@ -315,6 +349,43 @@ void runPair(benchmark::State &state, const std::string &name, bool automatic)
     t.iterations += state.iterations();
 }
 
+// The summary as the window shows it, the plan in place and nothing changed
+// in between: every iteration works it all out again.
+void summaryRun(benchmark::State &state)
+{
+    School &s = *school;
+    s.putBack(true, false);
+    double engine = 0, baseline = 0;
+    std::array<int, 3> counts{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        s.window->updateSummaries();
+        const auto t1 = Clock::now();
+        counts = s.base->summary();
+        const auto t2 = Clock::now();
+        const double e = seconds(t0, t1);
+        engine += e;
+        baseline += seconds(t1, t2);
+        state.SetIterationTime(e);
+    }
+    const QString expected =
+        QStringLiteral("Bu plan: %1 öğrenci sınıf geçecek, %2 öğrenci mezun olacak (kayıtları "
+                       "silinecek), %3 öğrenci sınıfında kalacak.")
+            .arg(counts[0])
+            .arg(counts[1])
+            .arg(counts[2]);
+    if (s.window->PlanOzeti->text().section(QLatin1Char('\n'), 0, 0) != expected)
+        state.SkipWithError(qPrintable("the summary and the query disagree: " +
+                                       s.window->PlanOzeti->text() + " / " + expected));
+    const double n = double(state.iterations());
+    state.counters["baseline_ms"] = n > 0 ? baseline / n * 1e3 : 0.0;
+    state.counters["ratio"] = baseline > 0 ? engine / baseline : 0.0;
+    Totals &t = totals["c"];
+    t.engine += engine;
+    t.baseline += baseline;
+    t.iterations += state.iterations();
+}
+
 void backupRun(benchmark::State &state)
 {
     School &s = *school;
@@ -338,15 +409,19 @@ void printTable()
     bool missed = false;
     for (const auto &[name, title] : std::map<std::string, const char *>{
              {"a", "(a) automatic promotion, 5,000 students, 12-row plan"},
-             {"b", "(b) free promotion of one 500-student class"}}) {
+             {"b", "(b) free promotion of one 500-student class"},
+             {"c", "(c) summary of the 12-row plan, 5,000 students"}}) {
         const Totals &t = totals[name];
         if (t.iterations == 0 || t.baseline <= 0)
             continue;
         const double ratio = t.engine / t.baseline;
-        missed = missed || ratio > goal;
-        std::printf("%-58s %12.1f %14.1f %7.2f %5.1fx%s\n", title,
-                    t.engine / double(t.iterations) * 1e3, t.baseline / double(t.iterations) * 1e3,
-                    ratio, goal, ratio <= goal ? "" : "  MISSED");
+        const double ms = t.engine / double(t.iterations) * 1e3;
+        // The summary follows every change: it must also stay under 50 ms.
+        const bool met = ratio <= goal && (name != "c" || ms < summaryLimitMs);
+        missed = missed || !met;
+        std::printf("%-58s %12.1f %14.1f %7.2f %5.1fx%s%s\n", title, ms,
+                    t.baseline / double(t.iterations) * 1e3, ratio, goal,
+                    name == "c" ? ", <50 ms" : "", met ? "" : "  MISSED");
     }
     if (backups > 0)
         std::printf("%-58s %12.1f   (taken before each run, not in the ratios)\n",
@@ -375,6 +450,11 @@ int main(int argc, char **argv)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5)
+        ->Repetitions(3);
+    benchmark::RegisterBenchmark("c/summary", summaryRun)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(20)
         ->Repetitions(3);
     benchmark::RegisterBenchmark("backup", backupRun)
         ->UseManualTime()

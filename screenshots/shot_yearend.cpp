@@ -7,14 +7,21 @@
 #include "dataset/dataset.h"
 #include "dbui/dbctrlgrid.h"
 #include "dbui/dbgrid.h"
+#include "reportengine/pagelist.h"
+#include "reportengine/pagepainter.h"
 #include "tools/yedekler.h"
+#include "yearend/onizleme.h"
+#include "yearend/planpreview.h"
+#include "yearend/promotion.h"
 #include "yearend/yilsonu.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QTabWidget>
+#include <cstdio>
 
 namespace {
 
@@ -64,7 +71,41 @@ VELMORA_SHOT(yearend_a_tabs)
     w->SpeedButton5Click();
     ctx.app.datalar->TSorgulama->moveTo(3);
     w->PageControl1->setCurrentIndex(0);
+    w->updateSummaries();
     ctx.save(w, QStringLiteral("yearend_automatic"));
+
+    // The outcome of the plan, student by student, and its printed list.
+    {
+        const QList<promotion::PlanRow> plan = promotion::readPlan(ctx.app.datalar->database());
+        const planpreview::Preview preview =
+            planpreview::ofPlan(*ctx.app.datalar->TSorgulama, plan, false, true);
+        QStringList rows;
+        for (const promotion::PlanRow &row : plan)
+            rows << row.from + QStringLiteral(" -> ") + row.to;
+        Tfrm_onizleme list(preview, false, QStringLiteral("Plan: ") + rows.join("; "), w);
+        list.OnizlemeListesi->selectRow(4);
+        ctx.save(&list, QStringLiteral("yearend_preview"));
+        report::PageList *pages = list.buildPages(&list);
+        const QString file = QDir(ctx.outDir).filePath(QStringLiteral("yearend_preview_print.png"));
+        if (report::pagepainter::render(*pages, 0, 110).save(file))
+            std::printf("%s\n", qPrintable(file));
+    }
+
+    // A plan that looks wrong: listed from the lowest class up, 11-B
+    // graduating below 12-B, three classes left out.
+    while (w->TPlan->recordCount() > 0) {
+        w->TPlan->first();
+        w->TPlan->deleteRecord();
+    }
+    const QList<QPair<QString, QString>> doubtful{
+        {"9-A", "10-A"}, {"10-A", "11-A"}, {"11-A", "12-A"}, {"12-A", "MEZUN"}, {"11-B", "MEZUN"}};
+    for (const auto &[from, to] : doubtful) {
+        choose(w->L1, from);
+        choose(w->L2, to);
+        w->SpeedButton2Click();
+    }
+    w->updateSummaries();
+    ctx.save(w, QStringLiteral("yearend_summary"));
 
     w->PageControl1->setCurrentIndex(1);
     ctx.app.datalar->TOgretmenler->moveTo(2);
@@ -88,6 +129,7 @@ VELMORA_SHOT(yearend_a_tabs)
     }
     students->moveTo(4);
     w->DBCtrlGrid1->setFocus();
+    w->updateSummaries();
     ctx.save(w, QStringLiteral("yearend_free"));
 
     w->PageControl1->setCurrentIndex(3);

@@ -82,6 +82,9 @@ public:
     // record being inserted it only drops the insertion.
     void deleteRecord();
     bool modified() const { return m_modified; }
+    // Row id of the stored record being edited; 0 in browse state and for a
+    // record being inserted.
+    qint64 editedRowId() const { return m_state == State::Edit ? m_editId : 0; }
     // Posts a changed record, cancels an unchanged one: what every movement,
     // filter or order change and Refresh do first.
     void checkBrowseMode();

@@ -92,7 +92,7 @@ struct Weights {
     quint32 tertiary;  // letter case
 };
 
-Weights weigh(char32_t cp)
+Weights weighOne(char32_t cp)
 {
     const char32_t small = foldCodePoint(cp);
     const quint32 upperCase = (small != cp) ? 1 : 0;
@@ -117,6 +117,28 @@ Weights weigh(char32_t cp)
     if (cp >= 0x10000)
         return {0x400000u + quint32(cp), 0, 0};
     return {1u + quint32(cp), 0, 0}; // blanks and punctuation first
+}
+
+// Weights of the Latin letters (Turkish ones included), digits and
+// punctuation worked out once: names are made of little else.
+constexpr char32_t weighedAhead = 0x250;
+
+Weights weigh(char32_t cp)
+{
+    static const std::vector<Weights> table = [] {
+        std::vector<Weights> t(weighedAhead);
+        for (char32_t c = 0; c < weighedAhead; ++c)
+            t[c] = weighOne(c);
+        return t;
+    }();
+    return cp < weighedAhead ? table[cp] : weighOne(cp);
+}
+
+char *putBigEndian(char *out, quint32 value, int bytes)
+{
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
+        *out++ = char((value >> shift) & 0xFF);
+    return out;
 }
 
 int compareUtf8(const unsigned char *a, int na, const unsigned char *b, int nb)
@@ -294,6 +316,33 @@ int compare(const QString &a, const QString &b)
     const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
     return compareUtf8(reinterpret_cast<const unsigned char *>(ua.constData()), int(ua.size()),
                        reinterpret_cast<const unsigned char *>(ub.constData()), int(ub.size()));
+}
+
+QByteArray sortKey(const char *utf8, int size)
+{
+    // The three levels of the order one after another, each weight at a
+    // fixed width, then the bytes themselves: what compare() decides level by
+    // level, a byte comparison of two keys decides at once. Primary
+    // weights are never 0, so the 0 that ends them puts a text before any
+    // longer text it begins.
+    const auto *begin = reinterpret_cast<const unsigned char *>(utf8);
+    const unsigned char *end = begin + size;
+    thread_local std::vector<Weights> weights;
+    weights.clear();
+    for (const unsigned char *p = begin; p < end;)
+        weights.push_back(weigh(nextCodePoint(p, end)));
+    const qsizetype n = qsizetype(weights.size());
+    QByteArray key(n * 7 + 3 + size, Qt::Uninitialized);
+    char *out = key.data();
+    for (const Weights &w : weights)
+        out = putBigEndian(out, w.primary, 3);
+    out = putBigEndian(out, 0, 3);
+    for (const Weights &w : weights)
+        out = putBigEndian(out, w.secondary, 3);
+    for (const Weights &w : weights)
+        *out++ = char(w.tertiary);
+    std::memcpy(out, utf8, size_t(size));
+    return key;
 }
 
 qsizetype characterCount(const QString &text)

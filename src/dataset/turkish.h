@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 struct sqlite3;
@@ -14,6 +15,9 @@ namespace turkish {
 QString fold(const QString &text);
 QString upper(const QString &text);
 int compare(const QString &a, const QString &b);
+// A key of a UTF-8 text whose byte order is that order: sorting many texts
+// by their keys weighs each letter once instead of at every comparison.
+QByteArray sortKey(const char *utf8, int size);
 // Characters as SQLite's length() and substr() count them: a character
 // beyond the Basic Multilingual Plane is one, not two UTF-16 units.
 qsizetype characterCount(const QString &text);

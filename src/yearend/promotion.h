@@ -45,12 +45,20 @@ enum class Action {
     Stay,        // stayed back (automatic promotion): unchanged
     NotApproved, // not ticked (free promotion): unchanged
     Done,        // already moved or graduated by an earlier row of the run: unchanged
+    NotInPlan,   // no row takes the student's class: unchanged
 };
 
+// The pass/fail mark as stored (OB_GECDI_KALDI); a mark never set counts as
+// passed.
+enum class Mark { Unset, Passed, StayedBack };
+
 struct Step {
+    // 0 only in a preview, for a student being entered and not yet stored.
     qint64 rowId = 0;
     qint64 schoolNo = 0;
     QString name;
+    QString className; // the class the student is in now
+    Mark mark = Mark::Unset;
     Action action = Action::Stay;
     QString newClass; // Move
     // Move: the class teacher written with the new class; null leaves the
@@ -75,14 +83,26 @@ struct Totals {
 // never set) move to the row's class or graduate; those who stayed back stay.
 // With setTeacher, a promoted student also gets the row's teacher.
 // `students` is the student cursor whose fields the plan's filters may name.
+// A change to a student that the cursor holds and has not posted yet counts
+// as posted: a run posts it before it starts, and a preview shows what that
+// run will do without posting anything.
+// With `outside`, it also receives the students no row takes (NotInPlan).
 // Throws EngineError for a filter that does not parse.
-QList<RowPlan> automatic(Dataset &students, const QList<PlanRow> &plan, bool setTeacher = false);
+QList<RowPlan> automatic(Dataset &students, const QList<PlanRow> &plan, bool setTeacher = false,
+                         QList<Step> *outside = nullptr);
 
 // The free promotion of one class: the ticked students (ONAY true) move to
-// `to` or graduate, whatever their pass/fail mark; the others stay.
+// `to` or graduate, whatever their pass/fail mark; the others stay. A change
+// not posted yet (the last tick) counts as for automatic().
 RowPlan selected(Dataset &students, const QString &from, const QString &to);
 
+// Counts every step, a student taken by two rows twice.
 Totals totals(const QList<RowPlan> &rows);
+
+// What the run does to each student, once: the step of the first row that
+// takes the student (a later row of the same class finds them Done, or
+// stayed back again), in the order of the rows.
+QList<Step> outcomes(const QList<RowPlan> &rows);
 
 // Writes the steps of a run, inside the caller's transaction. Every failure
 // throws EngineError; the caller rolls the run back.

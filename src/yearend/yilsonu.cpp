@@ -8,6 +8,7 @@
 #include "data/transaction.h"
 #include "dataset/database.h"
 #include "dataset/dataset.h"
+#include "dataset/engineerror.h"
 #include "dataset/query.h"
 #include "dbui/datasource.h"
 #include "dbui/dbctrlgrid.h"
@@ -17,6 +18,8 @@
 #include "dbui/listpopup.h"
 #include "dbui/messages.h"
 #include "dbui/windowhelpers.h"
+#include "yearend/onizleme.h"
+#include "yearend/planpreview.h"
 #include "yearend/promotion.h"
 
 #include <QApplication>
@@ -33,6 +36,7 @@
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -63,6 +67,7 @@ const QString notApprovedSuffix = QStringLiteral(" adlı kayıt onaysız");
 const QString lastStateQuestion =
     QStringLiteral("İşlem yapılan sınıfın Son halini görmek istermisiniz.?");
 const QString deleteStudentQuestion = QStringLiteral("Kayıt silinsin mi?");
+const QString previewCaption = QStringLiteral("ÖNİZLE");
 
 const QString sourceLabel = QStringLiteral("İşlem Yapılacak Sınıf");
 const QString targetLabel = QStringLiteral("Yeni Sınıf");
@@ -226,6 +231,40 @@ QList<PanelControl> studentPanel(const QWidget *grid, bool freePromotion)
     return controls;
 }
 
+// A summary under a plan or beside a free promotion: wrapped, in a frame.
+QLabel *summaryLabel(const char *name, QWidget *parent, bool warning)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setMargin(4);
+    if (warning) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, QColor(170, 0, 0));
+        label->setPalette(p);
+    } else {
+        label->setFrameShape(QFrame::StyledPanel);
+    }
+    label->hide();
+    return label;
+}
+
+void showText(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+}
+
+// What a preview of the plan says it previews: the rows in their order.
+QString planSubject(const QList<promotion::PlanRow> &plan)
+{
+    QStringList rows;
+    for (const promotion::PlanRow &row : plan)
+        rows << row.from + QStringLiteral(" -> ") + row.to;
+    return QStringLiteral("Plan: ") + rows.join(QStringLiteral("; "));
+}
+
 FieldList planFields()
 {
     return schema::yearEndFields();
@@ -309,6 +348,19 @@ Tfrm_yilsonu::Tfrm_yilsonu(QWidget *parent)
     buildMarksPage(pages[3]);
     PageControl1->setCurrentIndex(0);
 
+    // The summaries follow every change of the plan, the data and the chosen
+    // classes, worked out once the change is over.
+    m_summaryTimer = new QTimer(this);
+    m_summaryTimer->setSingleShot(true);
+    m_summaryTimer->setInterval(0);
+    connect(m_summaryTimer, &QTimer::timeout, this, [this] { updateSummaries(); });
+    connect(&database(), &Database::changed, this, [this] { scheduleSummaries(); });
+    // A change to a student not posted yet counts as the run will post it.
+    connect(students(), &Dataset::fieldChanged, this, [this] { scheduleSummaries(); });
+    connect(students(), &Dataset::stateChanged, this, [this] { scheduleSummaries(); });
+    for (QComboBox *box : {G1, G2})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { scheduleSummaries(); });
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(PageControl1);
@@ -333,6 +385,11 @@ void Tfrm_yilsonu::buildAutomaticPage(QWidget *page)
     SpeedButton1 = speedButton("SpeedButton1", QStringLiteral("SİL"), page);
     SpeedButton15 = speedButton("SpeedButton15", QStringLiteral("UYARI"), page);
     SpeedButton4 = speedButton("SpeedButton4", QStringLiteral("BAŞLA"), page);
+    SpeedButton16 = speedButton("SpeedButton16", previewCaption, page);
+    for (QToolButton *b : {SpeedButton15, SpeedButton16, SpeedButton4})
+        b->setMinimumWidth(80);
+    PlanOzeti = summaryLabel("PlanOzeti", page, false);
+    PlanUyarilari = summaryLabel("PlanUyarilari", page, true);
     SpeedButton5 = speedButton("SpeedButton5", listCaption, page);
     SpeedButton6 = speedButton("SpeedButton6", allCaption, page);
 
@@ -368,13 +425,21 @@ void Tfrm_yilsonu::buildAutomaticPage(QWidget *page)
     left->addLayout(planButtons, 2, 0, 1, 2);
     left->addWidget(planCaption, 3, 0, 1, 2);
     left->addWidget(DBGrid2, 4, 0, 1, 2);
+    left->addWidget(PlanOzeti, 5, 0, 1, 2);
+    left->addWidget(PlanUyarilari, 6, 0, 1, 2);
     auto *runButtons = new QHBoxLayout;
     runButtons->addWidget(SpeedButton15);
+    runButtons->addWidget(SpeedButton16);
     runButtons->addWidget(SpeedButton4);
-    left->addLayout(runButtons, 5, 0, 1, 2);
-    left->addWidget(CheckBox1, 6, 0);
-    left->addWidget(Label5, 6, 1);
+    left->addLayout(runButtons, 7, 0, 1, 2);
+    left->addWidget(CheckBox1, 8, 0);
+    left->addWidget(Label5, 8, 1);
     left->setRowStretch(4, 1);
+    // The plan's column keeps its width; the summary wraps inside it.
+    auto *leftPanel = new QWidget(page);
+    leftPanel->setLayout(left);
+    left->setContentsMargins(0, 0, 0, 0);
+    leftPanel->setFixedWidth(fontMetrics().averageCharWidth() * 46);
 
     auto *listCaptionLabel = boldLabel(QStringLiteral("Kayıtlı Sınıf Listesi :"), page);
     DBGrid1 = new DBGrid(page);
@@ -446,16 +511,18 @@ void Tfrm_yilsonu::buildAutomaticPage(QWidget *page)
     auto *layout = new QHBoxLayout(page);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(14);
-    layout->addLayout(left);
+    layout->addWidget(leftPanel);
     layout->addLayout(right, 1);
 
     setTabOrder(L1, L2);
     setTabOrder(L2, SpeedButton2);
+    setTabOrder(SpeedButton15, SpeedButton16);
 
     connect(SpeedButton2, &QToolButton::clicked, this, guarded([this] { SpeedButton2Click(); }));
     connect(SpeedButton1, &QToolButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
     connect(SpeedButton15, &QToolButton::clicked, this, guarded([this] { SpeedButton15Click(); }));
     connect(SpeedButton4, &QToolButton::clicked, this, guarded([this] { SpeedButton4Click(); }));
+    connect(SpeedButton16, &QToolButton::clicked, this, guarded([this] { SpeedButton16Click(); }));
     connect(SpeedButton5, &QToolButton::clicked, this, guarded([this] { SpeedButton5Click(); }));
     connect(SpeedButton6, &QToolButton::clicked, this, guarded([this] { SpeedButton6Click(); }));
 }
@@ -517,6 +584,9 @@ void Tfrm_yilsonu::buildFreePage(QWidget *page)
     SpeedButton7 = speedButton("SpeedButton7", listCaption, page);
     SpeedButton8 = speedButton("SpeedButton8", allCaption, page);
     SpeedButton9 = speedButton("SpeedButton9", QStringLiteral("İşleme Başla"), page);
+    SpeedButton17 = speedButton("SpeedButton17", previewCaption, page);
+    IslemOzeti = summaryLabel("IslemOzeti", page, false);
+    IslemOzeti->setMaximumWidth(230);
     SpeedButton10 = speedButton("SpeedButton10", QStringLiteral("Onayları Kaldır"), page);
     SpeedButton11 = speedButton("SpeedButton11", QStringLiteral("Tümünü Onayla"), page);
 
@@ -552,7 +622,9 @@ void Tfrm_yilsonu::buildFreePage(QWidget *page)
 
     auto *commands = new QVBoxLayout;
     commands->setSpacing(8);
+    commands->addWidget(SpeedButton17);
     commands->addWidget(SpeedButton9);
+    commands->addWidget(IslemOzeti);
     commands->addWidget(SpeedButton10);
     commands->addWidget(SpeedButton11);
     commands->addSpacing(10);
@@ -571,9 +643,12 @@ void Tfrm_yilsonu::buildFreePage(QWidget *page)
     layout->addLayout(top);
     layout->addLayout(middle, 1);
 
+    setTabOrder(SpeedButton17, SpeedButton9);
+
     connect(SpeedButton7, &QToolButton::clicked, this, guarded([this] { SpeedButton7Click(); }));
     connect(SpeedButton8, &QToolButton::clicked, this, guarded([this] { SpeedButton8Click(); }));
     connect(SpeedButton9, &QToolButton::clicked, this, guarded([this] { SpeedButton9Click(); }));
+    connect(SpeedButton17, &QToolButton::clicked, this, guarded([this] { SpeedButton17Click(); }));
     connect(SpeedButton10, &QToolButton::clicked, this, guarded([this] { SpeedButton10Click(); }));
     connect(SpeedButton11, &QToolButton::clicked, this, guarded([this] { SpeedButton11Click(); }));
 }
@@ -821,6 +896,57 @@ void Tfrm_yilsonu::SpeedButton4Click()
     runPlan();
 }
 
+void Tfrm_yilsonu::SpeedButton16Click()
+{
+    if (!commitPendingEdits(this))
+        return;
+    // As "BAŞLA": nothing to show for an empty plan.
+    if (TPlan->recordCount() == 0)
+        return;
+    // Nothing is posted: a change still being made to a student counts as
+    // the run will post it.
+    const QList<promotion::PlanRow> plan = promotion::readPlan(database());
+    const planpreview::Preview preview =
+        planpreview::ofPlan(*students(), plan, CheckBox1->isChecked(), true);
+    Tfrm_onizleme window(preview, false, planSubject(plan), this);
+    window.exec();
+}
+
+void Tfrm_yilsonu::scheduleSummaries()
+{
+    m_summaryTimer->start();
+}
+
+void Tfrm_yilsonu::updateSummaries()
+{
+    // A run changes the data under the summaries; they follow when it is over.
+    if (m_running)
+        return;
+    m_summaryTimer->stop();
+    try {
+        const planpreview::Preview plan = planpreview::ofPlan(
+            *students(), promotion::readPlan(database()), CheckBox1->isChecked(), false);
+        showText(PlanOzeti, plan.summary.text());
+        showText(PlanUyarilari, plan.summary.warnings.join(QLatin1Char('\n')));
+    } catch (const EngineError &e) {
+        // A plan row whose filter does not read: the run would stop on it too.
+        showText(PlanOzeti, QStringLiteral("Planın sonucu hesaplanamadı: ") + e.message());
+        showText(PlanUyarilari, QString());
+    }
+    try {
+        // Only once both classes are chosen, and differ, as "İşleme Başla"
+        // asks.
+        const bool chosen = G1->currentIndex() > 0 && G2->currentIndex() > 0 &&
+                            G1->currentText() != G2->currentText();
+        showText(IslemOzeti, chosen ? planpreview::ofFreePromotion(*students(), G1->currentText(),
+                                                                   G2->currentText())
+                                          .summary.sentence()
+                                    : QString());
+    } catch (const EngineError &e) {
+        showText(IslemOzeti, QStringLiteral("İşlemin sonucu hesaplanamadı: ") + e.message());
+    }
+}
+
 void Tfrm_yilsonu::runPlan()
 {
     Database &db = database();
@@ -1009,6 +1135,21 @@ void Tfrm_yilsonu::SpeedButton9Click()
     } else {
         showAllStudents();
     }
+}
+
+void Tfrm_yilsonu::SpeedButton17Click()
+{
+    if (!commitPendingEdits(this))
+        return;
+    if (!checkClasses(G1, G2))
+        return;
+    const QString from = G1->currentText();
+    const QString to = G2->currentText();
+    // The ticks as they stand, the last one not posted yet included.
+    const planpreview::Preview preview = planpreview::ofFreePromotion(*students(), from, to);
+    Tfrm_onizleme window(preview, true,
+                         QStringLiteral("İşlem: ") + from + QStringLiteral(" -> ") + to, this);
+    window.exec();
 }
 
 void Tfrm_yilsonu::runFreePromotion(const QString &from, const QString &to)

@@ -14,6 +14,7 @@ class QFrame;
 class QLabel;
 class QProgressBar;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 class Query;
 
@@ -45,6 +46,9 @@ public:
     QToolButton *SpeedButton2 = nullptr;  // EKLE
     QToolButton *SpeedButton15 = nullptr; // UYARI
     QToolButton *SpeedButton4 = nullptr;  // BAŞLA
+    QToolButton *SpeedButton16 = nullptr; // ÖNİZLE
+    QLabel *PlanOzeti = nullptr;          // what the plan will do, under the plan grid
+    QLabel *PlanUyarilari = nullptr;      // where the plan looks wrong
     QToolButton *SpeedButton5 = nullptr;  // SININIF LİSTELE
     QToolButton *SpeedButton6 = nullptr;  // TÜM KAYITLARI GÖSTER
     DBGrid *DBGrid1 = nullptr;
@@ -68,6 +72,8 @@ public:
     QToolButton *SpeedButton7 = nullptr;  // SININIF LİSTELE
     QToolButton *SpeedButton8 = nullptr;  // TÜM KAYITLARI GÖSTER
     QToolButton *SpeedButton9 = nullptr;  // İşleme Başla
+    QToolButton *SpeedButton17 = nullptr; // ÖNİZLE
+    QLabel *IslemOzeti = nullptr;         // what "İşleme Başla" will do
     QToolButton *SpeedButton10 = nullptr; // Onayları Kaldır
     QToolButton *SpeedButton11 = nullptr; // Tümünü Onayla
     QLabel *Label16 = nullptr;
@@ -94,11 +100,13 @@ public:
     void SpeedButton5Click();
     void SpeedButton6Click();
     void SpeedButton4Click();
+    void SpeedButton16Click();
     void Label5Click();
     void SpeedButton3Click();
     void SpeedButton7Click();
     void SpeedButton8Click();
     void SpeedButton9Click();
+    void SpeedButton17Click();
     void SpeedButton10Click();
     void SpeedButton11Click();
     void SpeedButton12Click();
@@ -113,6 +121,10 @@ public:
     void runFreePromotion(const QString &from, const QString &to);
 
     bool isRunning() const { return m_running; }
+
+    // Works out both summaries now. They follow the plan, the chosen classes
+    // and the data on their own, once the change that moves them is over.
+    void updateSummaries();
 
 signals:
     // The progress panel has just been repainted during a run.
@@ -142,6 +154,7 @@ private:
     void makeBackup();
     // Shows the progress now, or at most a few times a second.
     void showProgress(bool now);
+    void scheduleSummaries();
 
     bool m_shown = false;
     bool m_running = false;
@@ -149,4 +162,5 @@ private:
     QString m_className;
     QString m_studentName;
     QElapsedTimer m_sincePaint;
+    QTimer *m_summaryTimer = nullptr;
 };

@@ -110,6 +110,14 @@ void TestCursor::turkishOrder_data()
                                    << "Ali Can";
     QTest::newRow("digits before letters") << "9-A"
                                            << "A";
+    QTest::newRow("an accent breaks a tie") << "kar"
+                                            << "kâr";
+    QTest::newRow("an accented letter with its base") << "kâr"
+                                                      << "kas";
+    QTest::newRow("blank before letters") << "Ali Can"
+                                          << "AliCan";
+    QTest::newRow("nothing first") << ""
+                                   << " ";
 }
 
 void TestCursor::turkishOrder()
@@ -119,6 +127,13 @@ void TestCursor::turkishOrder()
     QVERIFY(turkish::compare(before, after) < 0);
     QVERIFY(turkish::compare(after, before) > 0);
     QCOMPARE(turkish::compare(before, before), 0);
+    // Sort keys put texts in the same order, byte by byte.
+    const auto key = [](const QString &text) {
+        const QByteArray utf8 = text.toUtf8();
+        return turkish::sortKey(utf8.constData(), int(utf8.size()));
+    };
+    QVERIFY(key(before) < key(after));
+    QCOMPARE(key(before), key(before));
 }
 
 void TestCursor::walkingAndEof()

@@ -38,7 +38,7 @@ QString classes(Database &db)
 
 QList<promotion::PlanRow> plan(const QString &text)
 {
-    // "11-A>12-A,12-A>MEZUN"
+    // "11-A>12-A,12-A>MEZUN"; a third part is the row's own filter.
     QList<promotion::PlanRow> rows;
     qint64 sn = 0;
     for (const QString &move : text.split(',', Qt::SkipEmptyParts)) {
@@ -46,7 +46,7 @@ QList<promotion::PlanRow> plan(const QString &text)
         row.sn = ++sn;
         row.from = move.section('>', 0, 0);
         row.to = move.section('>', 1, 1);
-        row.filter = promotion::classFilter(row.from);
+        row.filter = move.count('>') > 1 ? move.section('>', 2) : promotion::classFilter(row.from);
         rows << row;
     }
     return rows;
@@ -99,6 +99,10 @@ void TestPromotion::automaticRun_data()
         << "10-A>11-A,10-A>11-B"
         << "1:11-A 2:11-A 3:11-A 4:12-A 5:12-A 6:11-A 7:11-A";
     QTest::newRow("empty class") << "9-A>10-A" << untouched;
+    // A filter other than a class's own (changed in the plan table by hand):
+    // what it selects, less the students an earlier row has taken.
+    QTest::newRow("a row's own filter") << "10-A>11-A,11-A>MEZUN>[OB_SINIFI]='1*'"
+                                        << "1:- 2:11-A 3:- 4:- 5:12-A 6:11-A 7:-";
 }
 
 void TestPromotion::automaticRun()

@@ -1,4 +1,5 @@
 #include "support/testsupport.h"
+#include "yearendtesting.h"
 
 #include "app/anasayfa.h"
 #include "app/context.h"
@@ -43,12 +44,7 @@ QStringList items(const QComboBox *box)
     return out;
 }
 
-void choose(QComboBox *box, const QString &text)
-{
-    const int index = box->findText(text);
-    QVERIFY2(index >= 0 || text.isEmpty(), qPrintable(text));
-    box->setCurrentIndex(std::max(0, index));
-}
+using yearend::choose;
 
 // Every student's class after a run, '-' for a record that is gone.
 QString classes(Database &db)
@@ -105,14 +101,7 @@ struct YearEnd {
 
     Tfrm_yilsonu *open()
     {
-        Tfrm_anasayfa *main = f.context().frm_anasayfa;
-        main->show();
-        QTest::mouseClick(main->RzLabel9, Qt::LeftButton);
-        w = nullptr;
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (auto *y = qobject_cast<Tfrm_yilsonu *>(top); y && y->isVisible())
-                w = y;
-        }
+        w = yearend::open(f);
         return w;
     }
 
