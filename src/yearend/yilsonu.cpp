@@ -856,13 +856,19 @@ void Tfrm_yilsonu::SpeedButton15Click()
 
 void Tfrm_yilsonu::SpeedButton5Click()
 {
+    listChosenClass(L1);
+}
+
+void Tfrm_yilsonu::listChosenClass(QComboBox *list)
+{
     if (!commitPendingEdits(this))
         return;
-    if (L1->currentIndex() == 0) {
+    if (list->currentIndex() == 0) {
         students()->setFiltered(false);
         return;
     }
-    filterOnClass(students(), L1->currentText());
+    // With no entry chosen the filter names an empty class.
+    filterOnClass(students(), list->currentText());
     students()->setIndexFieldNames(classOrder);
 }
 
@@ -1180,15 +1186,7 @@ void Tfrm_yilsonu::runFreePromotion(const QString &from, const QString &to)
 
 void Tfrm_yilsonu::SpeedButton12Click()
 {
-    if (!commitPendingEdits(this))
-        return;
-    if (Lis1->currentIndex() == 0) {
-        students()->setFiltered(false);
-        return;
-    }
-    // With no entry chosen the filter names an empty class.
-    filterOnClass(students(), Lis1->currentText());
-    students()->setIndexFieldNames(classOrder);
+    listChosenClass(Lis1);
 }
 
 void Tfrm_yilsonu::SpeedButton13Click()

@@ -147,6 +147,9 @@ private:
     // refused (message shown, focus moved).
     bool checkClasses(QComboBox *from, QComboBox *to);
     void listClass(const QString &className);
+    // "SININIF LİSTELE" of the first and fourth pages: the class chosen in
+    // `list`, in class order; the empty entry lists every student.
+    void listChosenClass(QComboBox *list);
     void showAllStudents();
     void clearApprovals();
     void setApproval(bool on, const QString &runningCaption);
