@@ -1,5 +1,6 @@
 #include "dataset/dataset.h"
 
+#include "dataset/blockcache.h"
 #include "dataset/database.h"
 #include "dataset/engineerror.h"
 #include "dataset/fieldformat.h"
@@ -7,24 +8,12 @@
 #include "dataset/turkish.h"
 
 #include <QStringList>
-#include <QtAlgorithms>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 #include <sqlite3.h>
 
 namespace {
-
-// Rows read together when a field value is needed: the one row after a jump,
-// `growth` times as many each time reading goes on in the same direction, up
-// to maxWindow, so a walk or a scrolling grid costs one query per window.
-constexpr int firstWindow = 1;
-constexpr int growth = 4;
-constexpr int maxWindow = 256;
-// Values kept in memory per cursor; the segments farthest from the one being
-// read make room for it.
-constexpr qsizetype cacheValueLimit = 1 << 17;
 
 QString quoted(const QString &name)
 {
@@ -80,7 +69,7 @@ Dataset::Dataset(Database &db, const QString &table, const FieldList &fields,
             slot = (slot + 1) & (slotCount - 1);
         m_nameSlots[slot] = i;
     }
-    m_hot = QBitArray(int(m_fields.size()));
+    m_cache = std::make_unique<BlockCache>(m_db, m_quotedTable, m_fields);
     m_dirty = QBitArray(int(m_fields.size()));
 }
 
@@ -149,7 +138,7 @@ void Dataset::close()
     std::vector<qint64>().swap(m_spareIds);
     m_posOf.clear();
     m_posOfValid = false;
-    dropCache();
+    m_cache->clear();
     m_pos = -1;
     m_eof = m_bof = true;
     m_modified = false;
@@ -223,7 +212,7 @@ void Dataset::rebuild()
     m_ids.swap(ids);
     m_posOfValid = false;
     m_syncedGeneration = m_db.generation();
-    dropCache(); // positions may have moved
+    m_cache->clear(); // positions may have moved
 }
 
 bool Dataset::isStale() const
@@ -693,7 +682,7 @@ void Dataset::deleteRecord()
         m_ids.erase(m_ids.begin() + oldPos);
         m_posOfValid = false;
         m_syncedGeneration = m_db.generation();
-        dropCache();
+        m_cache->clear();
         positionOn(0, oldPos);
     } else {
         rebuild();
@@ -784,190 +773,6 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
 
 // ---------------------------------------------------------------- values
 
-void Dataset::dropCache()
-{
-    m_segments.clear();
-    m_lastSegment = m_segments.end();
-    m_cachedValues = 0;
-    m_cacheGeneration = m_db.generation();
-}
-
-void Dataset::dropCacheIfStale()
-{
-    if (m_db.generation() != m_cacheGeneration)
-        dropCache();
-}
-
-Dataset::Segments::iterator Dataset::segmentAt(int pos)
-{
-    // Reads come mostly from the segment read last.
-    const auto holds = [pos](Segments::iterator it) {
-        return pos >= it->first && pos < it->first + it->second.count;
-    };
-    if (m_lastSegment != m_segments.end() && holds(m_lastSegment))
-        return m_lastSegment;
-    auto it = m_segments.upper_bound(pos);
-    if (it == m_segments.begin())
-        return m_segments.end();
-    --it;
-    if (!holds(it))
-        return m_segments.end();
-    m_lastSegment = it;
-    return it;
-}
-
-Dataset::Segments::iterator Dataset::newSegment(int pos)
-{
-    // Read ahead: more rows than last time while the reads go on forwards or
-    // backwards from a segment already read.
-    const auto after = m_segments.upper_bound(pos);
-    const auto before = after == m_segments.begin() ? m_segments.end() : std::prev(after);
-    const int lo = before == m_segments.end() ? 0 : before->first + before->second.count;
-    const int hi = after == m_segments.end() ? int(m_ids.size()) : after->first;
-    int start = pos;
-    int end = std::min(hi, pos + firstWindow);
-    if (before != m_segments.end() && lo == pos) {
-        end = std::min(hi, pos + std::min(growth * before->second.count, maxWindow));
-    } else if (after != m_segments.end() && hi == pos + 1) {
-        start = std::max(lo, pos + 1 - std::min(growth * after->second.count, maxWindow));
-        end = pos + 1;
-    }
-    Segment segment;
-    segment.count = end - start;
-    segment.columns.resize(size_t(m_fields.size()));
-    return m_segments.emplace_hint(after, start, std::move(segment));
-}
-
-void Dataset::makeRoom(Segments::iterator keep, qsizetype values)
-{
-    // The segments farthest from the one being read go first.
-    while (m_cachedValues + values > cacheValueLimit && m_segments.size() > 1) {
-        const auto first = m_segments.begin();
-        const auto last = std::prev(m_segments.end());
-        const auto victim = first == keep                                              ? last
-                            : last == keep                                             ? first
-                            : (keep->first - first->first > last->first - keep->first) ? first
-                                                                                       : last;
-        m_cachedValues -= victim->second.values;
-        if (victim == m_lastSegment)
-            m_lastSegment = m_segments.end();
-        m_segments.erase(victim);
-    }
-}
-
-void Dataset::loadSegment(Segments::iterator segmentIt)
-{
-    Segment &segment = segmentIt->second;
-    std::vector<int> wanted;
-    for (int i = 0; i < m_fields.size(); ++i) {
-        if (m_hot.testBit(i) && !segment.columns[size_t(i)].loaded())
-            wanted.push_back(i);
-    }
-    if (wanted.empty() || segment.count <= 0)
-        return;
-    const qsizetype added = qsizetype(wanted.size()) * segment.count;
-    makeRoom(segmentIt, added);
-    std::vector<Column *> targets;
-    for (int field : wanted) {
-        Column &column = segment.columns[size_t(field)];
-        column.spans.assign(size_t(segment.count), {0, -2});
-        const FieldDef &f = m_fields[field];
-        if (f.isTextual() || f.type == FieldType::Date) {
-            const int typical = f.isTextual() ? qMin(f.size, 24) : 10;
-            column.text.reserve(size_t(segment.count) * size_t(typical));
-        } else {
-            column.values.reserve(size_t(segment.count));
-        }
-        targets.push_back(&column);
-    }
-    segment.values += added;
-    m_cachedValues += added;
-
-    // Rows come back in the engine's order, not the view's: each is put in its
-    // place by its row id.
-    const int start = segmentIt->first;
-    std::vector<std::pair<qint64, int>> places;
-    places.reserve(size_t(segment.count));
-    for (int i = 0; i < segment.count; ++i)
-        places.emplace_back(m_ids[size_t(start + i)], i);
-    std::sort(places.begin(), places.end());
-
-    // Rows whose ids lie close together (the table's own order) are read as a
-    // range; scattered ones by their ids, one statement per window size padded
-    // with ids that do not exist.
-    const qint64 lowest = places.front().first;
-    const qint64 highest = places.back().first;
-    const bool range = highest - lowest < 2 * qint64(segment.count);
-    int marks = 1;
-    while (marks < segment.count)
-        marks *= 2;
-    const int sizeClass = range ? 0 : 1 + int(qCountTrailingZeroBits(quint32(marks)));
-    QByteArray key(1, char(sizeClass));
-    for (int field : wanted)
-        key.append(char(field)); // a table has far fewer than 256 fields
-    auto sql = m_segmentSql.constFind(key);
-    if (sql == m_segmentSql.constEnd()) {
-        QStringList names;
-        for (int field : wanted)
-            names << quoted(m_fields[field].name);
-        const QString columns = names.join(QLatin1Char(','));
-        sql = m_segmentSql.insert(
-            key, range ? QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ?1 AND ?2")
-                             .arg(columns, m_quotedTable)
-                       : QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
-                             .arg(columns, m_quotedTable, placeholders(1, marks)));
-    }
-    Statement &st = m_db.cached(*sql);
-    StatementScope scope(st);
-    sqlite3_stmt *raw = st.raw();
-    if (range) {
-        sqlite3_bind_int64(raw, 1, lowest);
-        sqlite3_bind_int64(raw, 2, highest);
-    } else {
-        for (int i = 0; i < marks; ++i)
-            sqlite3_bind_int64(raw, i + 1, i < segment.count ? places[size_t(i)].first : -1);
-    }
-    // Rows come in ascending row ids in practice, so the next place is
-    // usually the one after the last.
-    auto place = places.begin();
-    while (st.step()) {
-        const qint64 id = st.int64(0);
-        if (place == places.end() || place->first != id)
-            place = std::lower_bound(places.begin(), places.end(), std::pair{id, 0});
-        if (place == places.end() || place->first != id)
-            continue; // a row in the range that the view leaves out
-        for (size_t c = 0; c < targets.size(); ++c) {
-            Column &column = *targets[c];
-            auto &span = column.spans[size_t(place->second)];
-            const int k = int(c) + 1;
-            sqlite3_value *v = sqlite3_column_value(raw, k);
-            switch (sqlite3_value_type(v)) {
-            case SQLITE_NULL:
-                break;
-            case SQLITE_TEXT: {
-                const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
-                const int n = sqlite3_value_bytes(v);
-                span = {qint32(column.text.size()), n};
-                column.text.append(p, size_t(n));
-                break;
-            }
-            case SQLITE_INTEGER:
-                span = {qint32(column.values.size()), -1};
-                column.values.emplace_back(qint64(sqlite3_value_int64(v)));
-                break;
-            case SQLITE_FLOAT:
-                span = {qint32(column.values.size()), -1};
-                column.values.emplace_back(sqlite3_value_double(v));
-                break;
-            default:
-                span = {qint32(column.values.size()), -1};
-                column.values.push_back(st.value(k));
-            }
-        }
-        ++place;
-    }
-}
-
 QVector<QVariant> Dataset::readRecord(qint64 id)
 {
     Statement &st = m_db.cached(m_readRecordSql);
@@ -982,65 +787,27 @@ QVector<QVariant> Dataset::readRecord(qint64 id)
     return values;
 }
 
-QVariant Dataset::Column::at(int row) const
-{
-    const auto [start, length] = spans[size_t(row)];
-    if (length >= 0)
-        return QVariant(QString::fromUtf8(text.data() + start, length));
-    return length == -1 ? values[size_t(start)] : QVariant();
-}
-
-QString Dataset::Column::textAt(int row) const
-{
-    const auto [start, length] = spans[size_t(row)];
-    if (length >= 0)
-        return QString::fromUtf8(text.data() + start, length);
-    return length == -1 ? values[size_t(start)].toString() : QString();
-}
-
-double Dataset::Column::numberAt(int row) const
-{
-    const auto [start, length] = spans[size_t(row)];
-    if (length == -1)
-        return values[size_t(start)].toDouble();
-    return length >= 0 ? QString::fromUtf8(text.data() + start, length).toDouble() : 0.0;
-}
-
 QVariant Dataset::stored(int pos, int field)
 {
     if (pos < 0 || pos >= int(m_ids.size()))
         return QVariant();
-    dropCacheIfStale();
-    auto it = segmentAt(pos);
-    if (it == m_segments.end() || !it->second.columns[size_t(field)].loaded()) {
-        m_hot.setBit(field);
-        if (it == m_segments.end())
-            it = newSegment(pos);
-        loadSegment(it);
-    }
-    return it->second.columns[size_t(field)].at(pos - it->first);
+    m_cache->clearIfStale();
+    int row = 0;
+    return m_cache->column(m_ids, pos, field, row).at(row);
 }
 
-const Dataset::Column *Dataset::currentColumn(int index, int &row)
+const CachedColumn *Dataset::currentColumn(int index, int &row)
 {
     if (isEditing())
         return nullptr;
     const quint64 generation = m_db.generation();
     if (generation != m_syncedGeneration)
         sync();
-    if (generation != m_cacheGeneration)
-        dropCache();
+    if (generation != m_cache->generation())
+        m_cache->clear();
     if (m_pos < 0 || m_pos >= int(m_ids.size()))
         return nullptr;
-    auto it = segmentAt(m_pos);
-    if (it == m_segments.end() || !it->second.columns[size_t(index)].loaded()) {
-        m_hot.setBit(index);
-        if (it == m_segments.end())
-            it = newSegment(m_pos);
-        loadSegment(it);
-    }
-    row = m_pos - it->first;
-    return &it->second.columns[size_t(index)];
+    return &m_cache->column(m_ids, m_pos, index, row);
 }
 
 QVariant Dataset::current(int index)
@@ -1048,7 +815,7 @@ QVariant Dataset::current(int index)
     if (index < 0 || index >= m_fields.size())
         throw EngineError(QStringLiteral("Geçersiz alan sırası: %1").arg(index));
     int row = 0;
-    if (const Column *column = currentColumn(index, row))
+    if (const CachedColumn *column = currentColumn(index, row))
         return column->at(row);
     return isEditing() ? m_buffer[index] : QVariant();
 }
@@ -1098,7 +865,7 @@ QString Dataset::asString(const QString &name)
     const FieldDef &f = m_fields[index];
     int row = 0;
     if (f.isTextual()) {
-        const Column *column = currentColumn(index, row);
+        const CachedColumn *column = currentColumn(index, row);
         return column ? column->textAt(row) : current(index).toString();
     }
     if (f.displayFormat.isEmpty())
@@ -1114,7 +881,7 @@ qint64 Dataset::asInteger(const QString &name)
     const int index = checkedFieldIndex(name);
     int row = 0;
     if (m_fields[index].type == FieldType::Float) {
-        const Column *column = currentColumn(index, row);
+        const CachedColumn *column = currentColumn(index, row);
         return qint64(std::llround(column ? column->numberAt(row) : current(index).toDouble()));
     }
     if (m_fields[index].isInteger())

@@ -5,13 +5,14 @@
 #include <QHash>
 #include <QObject>
 #include <QVariant>
-#include <map>
-#include <string>
+#include <memory>
 #include <vector>
 
 #include "dataset/fielddef.h"
 #include "dataset/filterexpression.h"
 
+class BlockCache;
+struct CachedColumn;
 class Database;
 
 // A table cursor: the records of one table that the filter lets through, in
@@ -143,27 +144,6 @@ signals:
     void afterPost();
 
 private:
-    // Stored values of one field for the rows of a segment. Texts stay UTF-8,
-    // back to back, until they are read: one buffer instead of a string each.
-    struct Column {
-        // Per row: start and length of its text; length -1: `values[start]`;
-        // length -2: null.
-        std::vector<std::pair<qint32, qint32>> spans;
-        std::string text;
-        std::vector<QVariant> values;
-        bool loaded() const { return !spans.empty(); }
-        QVariant at(int row) const;
-        QString textAt(int row) const;
-        double numberAt(int row) const;
-    };
-    // Stored values of neighbouring rows of the view, read together: one
-    // column per field, empty until the field is first read.
-    struct Segment {
-        int count = 0;
-        std::vector<Column> columns;
-        qsizetype values = 0;
-    };
-    using Segments = std::map<int, Segment>; // by position of the first row
     struct Selection {
         QString where;
         QVariantList binds;
@@ -192,15 +172,8 @@ private:
     // The column holding the current record's stored value and the record's
     // row in it; null while editing and on an empty view. Reads without a
     // QVariant in between.
-    const Column *currentColumn(int index, int &row);
-    Segments::iterator segmentAt(int pos);
-    Segments::iterator newSegment(int pos);
-    // Reads the hot fields the segment lacks.
-    void loadSegment(Segments::iterator segment);
-    void makeRoom(Segments::iterator keep, qsizetype values);
+    const CachedColumn *currentColumn(int index, int &row);
     QVector<QVariant> readRecord(qint64 id);
-    void dropCache();
-    void dropCacheIfStale();
     void requireEditing() const;
     void setState(State s);
     void applyFilterChange(bool filtered, const QString &text, FilterOptions options);
@@ -222,10 +195,8 @@ private:
     FilterOptions m_filterOptions;
     QString m_indexFieldNames;
     Selection m_selection;
-    // Statements made once: Locate by field and kind of match, and the reading
-    // of a segment by the fields read and the size of the id list.
+    // Statements made once: Locate by field and kind of match.
     QHash<int, QString> m_locateSql;
-    QHash<QByteArray, QString> m_segmentSql;
 
     std::vector<qint64> m_ids;
     std::vector<qint64> m_spareIds; // the list before the last reread, kept for its memory
@@ -243,13 +214,9 @@ private:
     int m_posBeforeInsert = -1;
     bool m_appending = false;
 
-    // Valid for the current row list and table generation only.
-    Segments m_segments;
-    Segments::iterator m_lastSegment = m_segments.end();
-    qsizetype m_cachedValues = 0;
-    quint64 m_cacheGeneration = 0;
-    // Fields read so far: a segment is read with all of them at once.
-    QBitArray m_hot;
+    // Stored values read so far, valid for the current row list and table
+    // generation only.
+    std::unique_ptr<BlockCache> m_cache;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Dataset::LocateOptions)
