@@ -7,6 +7,11 @@
 // data module over the largest file takes.
 //
 // VELMORA_BENCH_SIZES=1000,10000 limits the school sizes (default 1k, 10k, 100k).
+//
+// For a profiler, `velmora_bench --profile CASE SIZE engine|baseline N` runs
+// one side of one case N times and nothing else, inside profiledRun(), e.g.
+//   valgrind --tool=callgrind --toggle-collect='*profiledRun*'
+//            velmora_bench --profile d 10000 engine 20
 
 #include "benchdata.h"
 
@@ -480,6 +485,43 @@ void printMemory(int size)
                 size, opened, opened < 50.0 ? "" : "  MISSED", walked);
 }
 
+// One side of one case, run `times` times: the only function a profiler needs
+// to look inside (see the top of the file).
+[[gnu::noinline]] void profiledRun(const std::function<void()> &side, int times)
+{
+    for (int i = 0; i < times; ++i)
+        side();
+}
+
+int profile(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 6) {
+        std::fprintf(stderr, "usage: %s --profile a|b|c|d SIZE engine|baseline N\n", argv[0]);
+        return 2;
+    }
+    const struct {
+        const char *key;
+        Pair (*make)(School &);
+    } table[] = {{"a", classFilter}, {"b", locateNumber}, {"c", editPost}, {"d", walk}};
+    const auto row = std::find_if(std::begin(table), std::end(table),
+                                  [&](const auto &r) { return qstrcmp(r.key, argv[2]) == 0; });
+    if (row == std::end(table))
+        return 2;
+    const int size = QByteArray(argv[3]).toInt();
+    benchdata::folderFor(size);
+    {
+        const Pair pair = row->make(school(size));
+        const bool engine = qstrcmp(argv[4], "engine") == 0;
+        // One turn first, so both sides start with their statements made.
+        (engine ? pair.engine : pair.baseline)();
+        profiledRun(engine ? pair.engine : pair.baseline, QByteArray(argv[5]).toInt());
+        pair.done();
+    }
+    schools.clear();
+    return 0;
+}
+
 std::vector<int> sizesToRun()
 {
     std::vector<int> sizes;
@@ -499,6 +541,8 @@ int main(int argc, char **argv)
 {
     if (argc >= 3 && qstrcmp(argv[1], "--measure-open") == 0)
         return measureOpen(argc, argv);
+    if (argc >= 2 && qstrcmp(argv[1], "--profile") == 0)
+        return profile(argc, argv);
     QCoreApplication app(argc, argv);
     const std::vector<int> sizes = sizesToRun();
     for (int size : sizes)

@@ -10,6 +10,7 @@
 #include "data/datalar.h"
 #include "data/schema.h"
 #include "dataset/database.h"
+#include "dataset/turkish.h"
 #include "import/paradoximport.h"
 #include "support/paradoxschool.h"
 
@@ -52,7 +53,8 @@ QString sourceFolder(int students)
 }
 
 // pxlib's own reading of one table, every record's values bound into one
-// prepared INSERT of the same columns.
+// prepared INSERT of the same columns. A failed insert is reported: a
+// baseline that stores nothing is no measure.
 void baselineTable(sqlite3 *db, const QString &path, const QString &table, const FieldList &fields)
 {
     pxdoc_t *doc = PX_new();
@@ -68,7 +70,9 @@ void baselineTable(sqlite3 *db, const QString &path, const QString &table, const
                                .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
                                .toUtf8();
     sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(db, sql.constData(), -1, &insert, nullptr);
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &insert, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "baseline %s: %s\n", qPrintable(table), sqlite3_errmsg(db));
+    int failed = 0;
     const int records = PX_get_num_records(doc);
     for (int r = 0; r < records; ++r) {
         pxval_t **values = PX_retrieve_record(doc, r);
@@ -110,9 +114,13 @@ void baselineTable(sqlite3 *db, const QString &path, const QString &table, const
             doc->free(doc, v);
         }
         doc->free(doc, values);
-        sqlite3_step(insert);
+        if (sqlite3_step(insert) != SQLITE_DONE && failed++ == 0)
+            std::fprintf(stderr, "baseline %s: %s\n", qPrintable(table), sqlite3_errmsg(db));
         sqlite3_reset(insert);
     }
+    if (failed > 0)
+        std::fprintf(stderr, "baseline %s: %d of %d records not stored\n", qPrintable(table),
+                     failed, records);
     sqlite3_finalize(insert);
     PX_delete(doc);
 }
@@ -121,6 +129,9 @@ void baseline(const QString &source, const QString &dataFolder)
 {
     sqlite3 *db = nullptr;
     sqlite3_open(QDir(dataFolder).filePath(Tdatalar::databaseFileName()).toUtf8().constData(), &db);
+    // Text columns are ordered by the Turkish collation: without it no row
+    // goes into an indexed table.
+    turkish::registerWith(db);
     sqlite3_exec(db, "PRAGMA synchronous=FULL; BEGIN", nullptr, nullptr, nullptr);
     const QDir dir(source);
     baselineTable(db, dir.filePath("Veriler.DB"), schema::students, schema::studentFields());
@@ -130,6 +141,27 @@ void baseline(const QString &source, const QString &dataFolder)
     baselineTable(db, dir.filePath("yilsonu.db"), schema::yearEndPlan, schema::yearEndFields());
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
+}
+
+// Rows of every table in the data folder, to check that both sides stored the
+// same school.
+QString rowCounts(const QString &dataFolder)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QDir(dataFolder).filePath(Tdatalar::databaseFileName()).toUtf8().constData(),
+                    &db, SQLITE_OPEN_READONLY, nullptr);
+    QStringList counts;
+    for (const QString &table : {schema::students, schema::school, schema::classes,
+                                 schema::teachers, schema::yearEndPlan}) {
+        sqlite3_stmt *st = nullptr;
+        const QByteArray sql = QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table).toUtf8();
+        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+        counts << QStringLiteral("%1 %2").arg(table).arg(
+                      sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return counts.join(QStringLiteral(", "));
 }
 
 double importSeconds = 0, baselineSeconds = 0;
@@ -156,6 +188,11 @@ void importBenchmark(benchmark::State &state)
         const auto t2 = Clock::now();
 
         benchmark::DoNotOptimize(outcome->tables.size());
+        const QString imported = rowCounts(ours.path());
+        const QString stored = rowCounts(theirs.path());
+        if (imported != stored)
+            std::fprintf(stderr, "rows differ: import %s; baseline %s\n", qPrintable(imported),
+                         qPrintable(stored));
         const double e = std::chrono::duration<double>(t1 - t0).count();
         importSeconds += e;
         baselineSeconds += std::chrono::duration<double>(t2 - t1).count();
