@@ -1,14 +1,15 @@
 // Free SQL over the student file: the time until the first rows show and the
 // time until the whole result is counted, against a plain SQLite loop that
 // steps the same statement (reading the values of the rows a first screen
-// shows, counting the others). The engine's side keeps the window answering
-// while it reads (the progress handler) and reads in slices.
+// shows, counting the others). The engine's side runs the statement on its
+// worker thread and connection, as the window does, and is timed from the
+// request until this thread has the answer.
 
 #include "benchdata.h"
 
 #include "data/datalar.h"
 #include "dataset/database.h"
-#include "dataset/resultset.h"
+#include "dataset/sqlworker.h"
 
 #include <QDir>
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@ namespace {
 
 const char *const everyStudent = "SELECT * FROM Veriler ORDER BY OB_SINIFI, OB_OKUL_NO";
 constexpr int firstScreen = 2 * ResultSet::blockSize;
+constexpr int waitMs = 60000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -50,17 +52,18 @@ void freeSql(benchmark::State &state, bool wholeResult)
     const int size = int(state.range(0));
     const QString file = QDir(benchdata::folderFor(size)).filePath(Tdatalar::databaseFileName());
     Database db(file);
-    ResultSet set(db);
-    set.setProgressHandler([] {});
+    SqlWorker set(db);
     sqlite3 *plain = nullptr;
     sqlite3_open_v2(file.toUtf8().constData(), &plain, SQLITE_OPEN_READONLY, nullptr);
     double engine = 0, baseline = 0;
     int rows = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        set.run(QString::fromLatin1(everyStudent), wholeResult ? 40 : 0);
-        while (wholeResult && set.readOn(40)) {
-        }
+        set.run(QString::fromLatin1(everyStudent));
+        if (wholeResult)
+            set.waitUntilIdle(waitMs);
+        else
+            set.waitForAnswer(waitMs);
         rows = set.rowCount();
         const auto t1 = Clock::now();
         plainSqlite(plain, wholeResult ? 0 : rows);

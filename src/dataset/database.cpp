@@ -240,7 +240,8 @@ void Database::execScript(const QString &sql)
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : "");
         sqlite3_free(error);
-        throw EngineError(sqliteErrorText(sqlite3_extended_errcode(m_handle), message, m_path));
+        const int code = sqlite3_extended_errcode(m_handle);
+        throw EngineError(sqliteErrorText(code, message, m_path), code);
     }
     // Starting or committing a transaction changes no rows (those inside were
     // counted as they were made); anything else may have, a rollback included.
@@ -384,6 +385,12 @@ void Database::notifyChanged()
     emit changed();
 }
 
+void Database::noteOutsideChange()
+{
+    ++m_schemaChanges;
+    emit changed();
+}
+
 void Database::replaceContent(sqlite3 *source)
 {
     // No statement of this connection may hold a read open while the file is
@@ -412,5 +419,5 @@ void Database::fail(int code, const QString &context) const
     QString text = sqliteErrorText(code, QString::fromUtf8(sqlite3_errmsg(m_handle)), m_path);
     if (!context.isEmpty())
         text = context + QLatin1Char('\n') + text;
-    throw EngineError(text);
+    throw EngineError(text, code);
 }

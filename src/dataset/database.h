@@ -67,6 +67,9 @@ public:
     // Tells every cursor that the tables changed; the engine calls it after
     // each write it makes.
     void notifyChanged();
+    // The file was changed through another connection (a statement of the
+    // free SQL window's worker): every cursor reads its rows again.
+    void noteOutsideChange();
 
     // Replaces everything in the file with the content of another open
     // database, in one step (SQLite's online backup into this connection):

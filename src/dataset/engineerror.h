@@ -10,12 +10,15 @@
 // do not catch it; the command wrapper of the user interface shows it.
 class EngineError : public std::exception {
 public:
-    explicit EngineError(const QString &message);
+    // `sqliteCode` is SQLite's result code when the engine refused, else 0.
+    explicit EngineError(const QString &message, int sqliteCode = 0);
 
     const QString &message() const { return m_message; }
+    int sqliteCode() const { return m_sqliteCode; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
 private:
     QString m_message;
     QByteArray m_utf8;
+    int m_sqliteCode = 0;
 };

@@ -4,6 +4,7 @@
 #include "dataset/engineerror.h"
 #include "dataset/statement.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <algorithm>
 #include <climits>
@@ -14,9 +15,7 @@ namespace {
 // The first blocks stay in memory whatever else is read, so the first screen
 // of a result never needs a second pass.
 constexpr int pinnedBlocks = 2;
-// A running statement calls the progress handler at most this often.
-constexpr int progressEveryMs = 30;
-// Virtual machine steps between two looks at the clock.
+// Virtual machine steps between two looks at the stop flag.
 constexpr int progressOpcodes = 1000;
 
 const QString parametersText = QStringLiteral(
@@ -51,21 +50,25 @@ bool isTransactionControl(const QString &sql)
 
 } // namespace
 
-// Marks a statement as running for as long as it lives: the progress handler
-// is on the connection, and rows not in memory are not read meanwhile.
+// Marks a statement as running for as long as it lives: an interruption asked
+// for meanwhile reaches it, and rows not in memory are not read meanwhile. The
+// progress handler only looks at the stop flag; it never uses the connection.
 class ResultSet::Running {
 public:
     explicit Running(ResultSet &set) : m_set(set)
     {
-        m_set.m_running = true;
-        m_set.m_sinceProgress.start();
         sqlite3_progress_handler(m_set.m_db.handle(), progressOpcodes, &ResultSet::onProgress,
                                  &m_set);
+        std::lock_guard<std::mutex> lock(m_set.m_runLock);
+        m_set.m_running = true;
     }
     ~Running()
     {
+        {
+            std::lock_guard<std::mutex> lock(m_set.m_runLock);
+            m_set.m_running = false;
+        }
         sqlite3_progress_handler(m_set.m_db.handle(), 0, nullptr, nullptr);
-        m_set.m_running = false;
     }
     Running(const Running &) = delete;
     Running &operator=(const Running &) = delete;
@@ -76,13 +79,7 @@ private:
 
 int ResultSet::onProgress(void *self)
 {
-    auto *set = static_cast<ResultSet *>(self);
-    if (!set->m_stopRequested && set->m_progress &&
-        set->m_sinceProgress.elapsed() >= progressEveryMs) {
-        set->m_progress();
-        set->m_sinceProgress.restart();
-    }
-    return set->m_stopRequested ? 1 : 0;
+    return static_cast<ResultSet *>(self)->m_stopRequested ? 1 : 0;
 }
 
 ResultSet::ResultSet(Database &db) : m_db(db) {}
@@ -92,11 +89,6 @@ ResultSet::~ResultSet() = default;
 QString ResultSet::stoppedChangeText()
 {
     return stoppedText;
-}
-
-void ResultSet::setProgressHandler(std::function<void()> handler)
-{
-    m_progress = std::move(handler);
 }
 
 void ResultSet::setCacheLimit(int blocks)
@@ -143,18 +135,25 @@ ResultSet::Outcome ResultSet::run(const QString &sql, int firstReadMs)
 
 bool ResultSet::stopWasRequested()
 {
-    const bool requested = m_stopRequested;
-    m_stopRequested = false;
-    return requested;
+    return m_stopRequested.exchange(false);
+}
+
+void ResultSet::interrupt()
+{
+    std::lock_guard<std::mutex> lock(m_runLock);
+    m_stopRequested = true;
+    // Only a statement under way is interrupted: the connection would hold an
+    // interruption asked for between two statements until none runs.
+    if (m_running)
+        sqlite3_interrupt(m_db.handle());
 }
 
 void ResultSet::requestStop()
 {
-    m_stopRequested = true;
     if (m_running) {
         // The step under way ends with SQLITE_INTERRUPT; the code that runs
         // it sees the request and ends as stopped.
-        sqlite3_interrupt(m_db.handle());
+        interrupt();
         return;
     }
     m_stopRequested = false;
@@ -188,6 +187,7 @@ void ResultSet::execute(const QString &sql, bool readOnly)
     stopWasRequested();
     m_changed = int(sqlite3_total_changes64(h) - before);
     refuseOpenTransaction(wasAutocommit);
+    m_changedData = !readOnly;
     if (!readOnly)
         m_db.notifyChanged();
     m_outcome = Outcome::Executed;
@@ -223,6 +223,7 @@ void ResultSet::readAll()
     m_readOnce = true;
     m_complete = true;
     refuseOpenTransaction(wasAutocommit);
+    m_changedData = true;
     m_db.notifyChanged();
 }
 
@@ -306,6 +307,7 @@ void ResultSet::close()
     m_readOnce = false;
     m_complete = false;
     m_stopped = false;
+    m_changedData = false;
     m_stopRequested = false;
     m_filling.clear();
     m_blocks.clear();
@@ -331,6 +333,15 @@ QVariant ResultSet::value(int row, int column)
     const size_t i = size_t(row % blockSize);
     // A result that came out shorter on a second pass has no such row any more.
     return i < rows.size() ? rows[i].value(column) : QVariant();
+}
+
+ResultSet::Block ResultSet::blockRows(int index)
+{
+    if (m_outcome != Outcome::Rows || index < 0 || index * qint64(blockSize) >= m_rowCount)
+        return Block();
+    if (!m_filling.empty() && index == m_rowCount / blockSize)
+        return m_filling;
+    return block(index);
 }
 
 const ResultSet::Block &ResultSet::block(int index)

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <functional>
+#include <atomic>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 class Database;
@@ -25,10 +25,14 @@ class Statement;
 // (UPDATE, DELETE, CREATE ...) is executed and the number of records it
 // changed is kept.
 //
-// A statement that runs long calls the progress handler every few hundredths
-// of a second, so the window can keep answering and offer a way to stop it;
-// requestStop() interrupts it (sqlite3_interrupt). A stopped statement that
-// changes data changes nothing; one that gives rows keeps the rows read so far.
+// A result set belongs to the thread that runs its statements, and its
+// connection should be one of its own (SqlWorker gives it one on a thread of
+// its own), so nothing else uses the connection while a statement runs long.
+// interrupt() may be called from any thread and stops the statement under way
+// (sqlite3_interrupt); requestStop() does the same from the set's own thread
+// and also ends a reading that stands between two slices. A stopped statement
+// that changes data changes nothing; one that gives rows keeps the rows read
+// so far.
 //
 // Reading holds a read of the database until the last row is read or reading
 // stops; release() (and close(), run()) end the read of the second pass, so
@@ -44,10 +48,6 @@ public:
     ResultSet(const ResultSet &) = delete;
     ResultSet &operator=(const ResultSet &) = delete;
 
-    // Called while a statement runs long. It must not use the database; it
-    // may call requestStop().
-    void setProgressHandler(std::function<void()> handler);
-
     // Runs the text, line breaks included, as exactly one statement. A text
     // with several statements, no statement or parameters is refused before
     // anything runs. Rows are read for about `firstReadMs`.
@@ -58,14 +58,16 @@ public:
     // Stops the statement: one that is running is interrupted, and no more
     // rows are read. The rows read so far stay readable.
     void requestStop();
+    // Asks, from any thread, for the statement under way to stop: a running
+    // step ends at once, and the next slice of reading ends as stopped.
+    void interrupt();
     void close();
     // Ends the read the second pass holds; kept rows stay readable.
     void release();
 
     Outcome outcome() const { return m_outcome; }
     bool isOpen() const { return m_outcome == Outcome::Rows; }
-    // True while a statement is being stepped (the progress handler is called
-    // only then).
+    // True while a statement is being stepped.
     bool isRunning() const { return m_running; }
     // Every row has been read: rowCount() is the number of rows the statement gives.
     bool isComplete() const { return m_complete; }
@@ -81,8 +83,14 @@ public:
     QVariant value(int row, int column);
     // Records changed by the last executed statement.
     int changedCount() const { return m_changed; }
+    // True when the last statement changed the file (rows, tables or indexes).
+    bool changedData() const { return m_changedData; }
 
     static constexpr int blockSize = 128;
+    using Block = std::vector<QVariantList>;
+    // The rows of one block (rows index * blockSize on), read again when they
+    // are no longer in memory; empty outside the rows read. May throw.
+    Block blockRows(int index);
     // Blocks kept in memory besides the first ones, at least two.
     void setCacheLimit(int blocks);
     // How often the second pass was stepped from its first row.
@@ -93,7 +101,6 @@ public:
     static QString stoppedChangeText();
 
 private:
-    using Block = std::vector<QVariantList>;
     class Running;
     friend class Running;
 
@@ -123,13 +130,15 @@ private:
     bool m_readOnce = false;
     bool m_complete = false;
     bool m_stopped = false;
-    bool m_stopRequested = false;
-    bool m_running = false;
+    bool m_changedData = false;
+    // Written by interrupt() from another thread; m_runLock keeps the
+    // interruption to the statement it was meant for.
+    std::atomic<bool> m_stopRequested = false;
+    std::atomic<bool> m_running = false;
+    std::mutex m_runLock;
     Block m_filling;
     int m_cacheLimit = 16;
     int m_restarts = 0;
     std::unordered_map<int, Block> m_blocks;
     std::list<int> m_recent;
-    std::function<void()> m_progress;
-    QElapsedTimer m_sinceProgress;
 };

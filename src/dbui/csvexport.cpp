@@ -30,9 +30,11 @@ QString numberText(double d)
         return QString();
     if (d == std::floor(d) && std::fabs(d) < 1e15)
         return QString::number(qint64(d));
+    // Written out in decimals, never with an exponent (1E-07), which a
+    // spreadsheet does not take for the same number.
     QLocale turkish(QLocale::Turkish, QLocale::Turkey);
     turkish.setNumberOptions(QLocale::OmitGroupSeparator);
-    return turkish.toString(d, 'g', QLocale::FloatingPointShortest);
+    return turkish.toString(d, 'f', QLocale::FloatingPointShortest);
 }
 
 QString isoDateText(const QString &text)
@@ -224,7 +226,31 @@ qint64 write(QIODevice &out, Rows &rows, const std::function<bool(qint64)> &prog
     return done;
 }
 
-void exportRows(QWidget *parent, Rows &rows, const QString &suggestedName)
+qint64 writeFile(const QString &path, Rows &rows, const std::function<bool(qint64)> &progress)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EngineError(QStringLiteral("%1\nDosya yazılamadı: %2. Başka bir klasör seçin ya da "
+                                         "yazma izninizi denetleyin.")
+                              .arg(QDir::toNativeSeparators(path), file.errorString()));
+    qint64 written = -1;
+    try {
+        written = write(file, rows, progress);
+    } catch (...) {
+        file.cancelWriting();
+        throw;
+    }
+    if (written < 0) {
+        file.cancelWriting();
+        return -1;
+    }
+    if (!file.commit())
+        throw EngineError(QStringLiteral("%1\nDosya yazılamadı: %2.")
+                              .arg(QDir::toNativeSeparators(path), file.errorString()));
+    return written;
+}
+
+QString chooseFile(QWidget *parent, const QString &suggestedName)
 {
     QFileDialog chooser(parent, QStringLiteral("Dışa Aktar (CSV)"),
                         QDir(defaultFolder()).filePath(suggestedName),
@@ -235,70 +261,110 @@ void exportRows(QWidget *parent, Rows &rows, const QString &suggestedName)
     // The replacing question goes through the program's own message service.
     chooser.setOption(QFileDialog::DontConfirmOverwrite);
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
-        return;
+        return QString();
     const QString path = chooser.selectedFiles().first();
     if (QFileInfo::exists(path) &&
         messages().ask(QStringLiteral("DİKKAT"),
                        QStringLiteral("%1 dosyası zaten var.\r\n\r\nÜzerine yazılsın mı?")
                            .arg(QDir::toNativeSeparators(path)),
                        MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+        return QString();
+    return path;
+}
+
+Progress::Progress(QWidget *parent, qint64 total) : m_parent(parent), m_total(total) {}
+
+Progress::~Progress() = default;
+
+void Progress::show()
+{
+    if (m_dialog)
         return;
+    const bool known = m_total > 0;
+    m_dialog = std::make_unique<QProgressDialog>(
+        known ? QStringLiteral("Kayıtlar dışa aktarılıyor...") : unknownCountText(0),
+        QStringLiteral("Durdur"), 0, known ? int(qMin<qint64>(m_total, INT_MAX)) : 0, m_parent);
+    m_dialog->setObjectName(QStringLiteral("CsvIlerleme"));
+    m_dialog->setWindowTitle(QStringLiteral("Dışa Aktar (CSV)"));
+    m_dialog->setWindowModality(Qt::WindowModal);
+    m_dialog->setMinimumDuration(0);
+    m_dialog->setAutoClose(false);
+    m_dialog->setAutoReset(false);
+    m_dialog->setValue(0);
+    m_dialog->show();
+}
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EngineError(QStringLiteral("%1\nDosya yazılamadı: %2. Başka bir klasör seçin ya da "
-                                         "yazma izninizi denetleyin.")
-                              .arg(QDir::toNativeSeparators(path), file.errorString()));
+void Progress::close()
+{
+    m_dialog.reset();
+}
 
-    std::unique_ptr<QProgressDialog> bar;
-    const qint64 total = rows.count();
-    auto showBar = [&] {
-        bar = std::make_unique<QProgressDialog>(
-            QStringLiteral("Kayıtlar dışa aktarılıyor..."), QStringLiteral("Durdur"), 0,
-            total > 0 ? int(qMin<qint64>(total, INT_MAX)) : 0, parent);
-        bar->setObjectName(QStringLiteral("CsvIlerleme"));
-        bar->setWindowTitle(QStringLiteral("Dışa Aktar (CSV)"));
-        bar->setWindowModality(Qt::WindowModal);
-        bar->setMinimumDuration(0);
-        bar->setAutoClose(false);
-        bar->setAutoReset(false);
-        bar->setValue(0);
-    };
-    if (total > progressFrom)
-        showBar();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    qint64 written = -1;
-    try {
-        written = write(file, rows, [&](qint64 done) {
-            if (!bar && done > progressFrom)
-                showBar();
-            if (!bar)
-                return true;
-            if (total > 0)
-                bar->setValue(int(qMin<qint64>(done, INT_MAX)));
-            else
-                bar->setLabelText(QStringLiteral("Kayıtlar dışa aktarılıyor... %1").arg(done));
-            QCoreApplication::processEvents();
-            return !bar->wasCanceled();
-        });
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        file.cancelWriting();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
-    bar.reset();
+bool Progress::isShown() const
+{
+    return m_dialog != nullptr;
+}
+
+void Progress::setDone(qint64 done)
+{
+    if (!m_dialog)
+        return;
+    if (m_total > 0)
+        m_dialog->setValue(int(qMin<qint64>(done, INT_MAX)));
+    else
+        m_dialog->setLabelText(unknownCountText(done));
+}
+
+bool Progress::wasStopped() const
+{
+    return m_dialog && m_dialog->wasCanceled();
+}
+
+QString Progress::unknownCountText(qint64 done)
+{
+    return QStringLiteral("Kayıtlar dışa aktarılıyor... %1 kayıt yazıldı.\r\nKaç kayıt olduğu "
+                          "bilinmiyor: son kayıt yazılana ya da Durdur'a basılana dek sürer.")
+        .arg(done);
+}
+
+void tellResult(qint64 written, const QString &path)
+{
     if (written < 0) {
-        file.cancelWriting();
         messages().notice(QStringLiteral("Dışa aktarma durduruldu; dosya yazılmadı."));
         return;
     }
-    if (!file.commit())
-        throw EngineError(QStringLiteral("%1\nDosya yazılamadı: %2.")
-                              .arg(QDir::toNativeSeparators(path), file.errorString()));
     messages().notice(QStringLiteral("%1 kayıt dışa aktarıldı:\r\n%2")
                           .arg(written)
                           .arg(QDir::toNativeSeparators(path)));
+}
+
+void exportRows(QWidget *parent, Rows &rows, const QString &suggestedName)
+{
+    const QString path = chooseFile(parent, suggestedName);
+    if (path.isEmpty())
+        return;
+    const qint64 total = rows.count();
+    Progress bar(parent, total);
+    if (total > progressFrom)
+        bar.show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    qint64 written = -1;
+    try {
+        written = writeFile(path, rows, [&](qint64 done) {
+            if (done > progressFrom)
+                bar.show();
+            if (!bar.isShown())
+                return true;
+            bar.setDone(done);
+            QCoreApplication::processEvents();
+            return !bar.wasStopped();
+        });
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    bar.close();
+    tellResult(written, path);
 }
 
 } // namespace csvexport

@@ -11,6 +11,7 @@
 class Database;
 class DBGrid;
 class QIODevice;
+class QProgressDialog;
 class QWidget;
 
 // Lists written as CSV files that a spreadsheet on a Turkish system opens as
@@ -52,14 +53,52 @@ QString quoted(const QString &cell, bool text);
 // the writing by returning false. Returns the rows written, -1 when stopped.
 qint64 write(QIODevice &out, Rows &rows, const std::function<bool(qint64)> &progress = {});
 
+// Writes the rows to the file at `path` through a temporary one, so a stopped
+// or failed export leaves an existing file as it was. Returns the rows
+// written, -1 when `progress` stopped it. Uses no window: it may run on any
+// thread. Throws EngineError when the file cannot be written.
+qint64 writeFile(const QString &path, Rows &rows, const std::function<bool(qint64)> &progress = {});
+
 // Rows past which a progress bar is shown.
 constexpr qint64 progressFrom = 2000;
 
-// The whole command: a save dialog (asking before a file is replaced), the
-// file written through a temporary one so a stopped or failed export leaves an
-// existing file as it was, a progress bar with "Durdur" past a few thousand
-// rows, and a notice of how many rows were written. Throws EngineError when
-// the file cannot be written.
+// The save dialog of an export, asking before a file is replaced. Empty when
+// the user gave up.
+QString chooseFile(QWidget *parent, const QString &suggestedName);
+
+// The progress window of an export, with "Durdur": a bar when the number of
+// rows is known, else the rows written so far and a line saying the writing
+// goes on until the last row or until it is stopped.
+class Progress {
+public:
+    Progress(QWidget *parent, qint64 total);
+    ~Progress();
+    Progress(const Progress &) = delete;
+    Progress &operator=(const Progress &) = delete;
+
+    void show();
+    void close();
+    bool isShown() const;
+    void setDone(qint64 done);
+    bool wasStopped() const;
+    // The window, for connecting its "Durdur".
+    QProgressDialog *dialog() const { return m_dialog.get(); }
+
+    static QString unknownCountText(qint64 done);
+
+private:
+    QWidget *m_parent;
+    qint64 m_total;
+    std::unique_ptr<QProgressDialog> m_dialog;
+};
+
+// The notice at the end of an export: how many rows went into which file, or
+// that it was stopped and nothing was written.
+void tellResult(qint64 written, const QString &path);
+
+// The whole command: the save dialog, the file written with a progress bar
+// past a few thousand rows, and the notice. Throws EngineError when the file
+// cannot be written.
 void exportRows(QWidget *parent, Rows &rows, const QString &suggestedName);
 
 } // namespace csvexport

@@ -1,13 +1,12 @@
 #include "tools/resultgridmodel.h"
 
-#include "dataset/engineerror.h"
-#include "dataset/resultset.h"
+#include "dataset/sqlworker.h"
 
 #include <QLocale>
-#include <QMetaObject>
+#include <algorithm>
 #include <cmath>
 
-ResultGridModel::ResultGridModel(ResultSet &rows, QObject *parent)
+ResultGridModel::ResultGridModel(SqlWorker &rows, QObject *parent)
     : QAbstractTableModel(parent), m_rows(rows)
 {
 }
@@ -19,7 +18,6 @@ void ResultGridModel::beginChange()
 
 void ResultGridModel::endChange()
 {
-    m_failed = false;
     m_rowCount = m_rows.rowCount();
     m_columnCount = m_rows.columnCount();
     endResetModel();
@@ -35,10 +33,11 @@ void ResultGridModel::showReadRows()
     endInsertRows();
 }
 
-void ResultGridModel::refreshCells()
+void ResultGridModel::showCells(int first, int last)
 {
-    if (m_rowCount > 0 && m_columnCount > 0)
-        emit dataChanged(index(0, 0), index(m_rowCount - 1, m_columnCount - 1));
+    last = std::min(last, m_rowCount - 1);
+    if (first <= last && m_columnCount > 0)
+        emit dataChanged(index(first, 0), index(last, m_columnCount - 1));
 }
 
 int ResultGridModel::rowCount(const QModelIndex &parent) const
@@ -53,20 +52,7 @@ int ResultGridModel::columnCount(const QModelIndex &parent) const
 
 QVariant ResultGridModel::cell(int row, int column) const
 {
-    if (m_failed)
-        return QVariant();
-    try {
-        return m_rows.value(row, column);
-    } catch (const EngineError &e) {
-        // Painting cannot stop for an error box: the cells stay empty and
-        // the window hears of it once the paint is over.
-        m_failed = true;
-        auto *self = const_cast<ResultGridModel *>(this);
-        QMetaObject::invokeMethod(
-            self, [self, text = e.message()] { emit self->readFailed(text); },
-            Qt::QueuedConnection);
-        return QVariant();
-    }
+    return m_rows.value(row, column);
 }
 
 QVariant ResultGridModel::data(const QModelIndex &index, int role) const
@@ -116,7 +102,11 @@ QString ResultGridModel::cellText(const QVariant &value)
             return QString::number(qint64(d));
         QLocale locale;
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
-        return locale.toString(d, 'g', QLocale::FloatingPointShortest);
+        // Small fractions in decimals (0,0000001), as a teacher reads them;
+        // only the extremes keep an exponent.
+        const double size = std::fabs(d);
+        const bool plain = std::isfinite(d) && size >= 1e-15 && size < 1e15;
+        return locale.toString(d, plain ? 'f' : 'g', QLocale::FloatingPointShortest);
     }
     case QMetaType::QByteArray:
         return QStringLiteral("(ikili veri, %1 bayt)").arg(value.toByteArray().size());

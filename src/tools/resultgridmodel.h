@@ -2,26 +2,26 @@
 
 #include <QAbstractTableModel>
 
-class ResultSet;
+class SqlWorker;
 
 // Read-only table model over the rows of a free SQL statement: one column per
-// result column, titled with its name. Cells are read from the result set as
-// the view asks for them, so only the rows scrolled into view are read. The
-// model shows the rows the set had read when it was last told, and grows as
-// it is told of more.
+// result column, titled with its name. Cells are asked of the worker as the
+// view asks for them, so only the rows scrolled into view are read; a cell
+// whose rows are still being read shows empty until they come. The model shows
+// the rows the worker had counted when it was last told, and grows as it is
+// told of more.
 class ResultGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit ResultGridModel(ResultSet &rows, QObject *parent = nullptr);
+    explicit ResultGridModel(SqlWorker &rows, QObject *parent = nullptr);
 
     // Call around every change of the result set (run, close).
     void beginChange();
     void endChange();
-    // Shows the rows the set has read since the model was last told.
+    // Shows the rows the worker has counted since the model was last told.
     void showReadRows();
-    // Cells that could not be read while a statement was running are read
-    // again.
-    void refreshCells();
+    // The cells of rows first to last came.
+    void showCells(int first, int last);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -34,16 +34,10 @@ public:
     // group separators, fractions with the Turkish decimal comma, null empty.
     static QString cellText(const QVariant &value);
 
-signals:
-    // A block of rows could not be read again; the message says why. Emitted
-    // once per result, after the paint that met it.
-    void readFailed(const QString &message);
-
 private:
     QVariant cell(int row, int column) const;
 
-    ResultSet &m_rows;
+    SqlWorker &m_rows;
     int m_rowCount = 0;
     int m_columnCount = 0;
-    mutable bool m_failed = false;
 };

@@ -2,9 +2,10 @@
 
 #include "app/context.h"
 #include "data/datalar.h"
+#include "dataset/database.h"
 #include "dataset/dataset.h"
 #include "dataset/engineerror.h"
-#include "dataset/resultset.h"
+#include "dataset/sqlworker.h"
 #include "dbui/csvexport.h"
 #include "dbui/guard.h"
 #include "dbui/messages.h"
@@ -13,13 +14,16 @@
 #include "tools/sqlyardim.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -51,8 +55,37 @@ QString rowsStoppedText(int rows)
 
 // The widest a result column opens; wider texts are read in the cell's tip.
 constexpr int widestColumn = 320;
-// Rows are read on in slices this long, the window answering in between.
-constexpr int sliceMs = 40;
+// A statement that answers within this time shows as though it had run at
+// once: no waiting state flickers by.
+constexpr int answerWaitMs = 150;
+// A stop is awaited this long, so its message comes with the press.
+constexpr int stopWaitMs = 1000;
+// An export that takes longer than this shows its progress window.
+constexpr int exportBarAfterMs = 400;
+
+// A double click on "SQL ÇALIŞTIR" is one press: its second click does not
+// run the statement again. The clicks are told apart by the times the window
+// system gave them, so a second click waiting behind a quick statement is
+// still seen as part of the double click.
+class SingleClick : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick)
+            return true;
+        if (event->type() != QEvent::MouseButtonPress)
+            return false;
+        const ulong at = static_cast<QMouseEvent *>(event)->timestamp();
+        const bool second = at != 0 && m_lastPress != 0 && at >= m_lastPress &&
+                            at - m_lastPress < ulong(QApplication::doubleClickInterval());
+        m_lastPress = at;
+        return second;
+    }
+
+private:
+    ulong m_lastPress = 0;
+};
 
 QToolButton *speedButton(const char *name, const QString &text, QWidget *parent)
 {
@@ -73,7 +106,7 @@ QToolButton *speedButton(const char *name, const QString &text, QWidget *parent)
 TSerbestSQL::TSerbestSQL(QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      Serbest(std::make_unique<ResultSet>(app().datalar->database()))
+      Serbest(std::make_unique<SqlWorker>(app().datalar->database()))
 {
     setObjectName(QStringLiteral("SerbestSQL"));
     setWindowTitle(caption());
@@ -169,25 +202,16 @@ TSerbestSQL::TSerbestSQL(QWidget *parent)
     connect(SpeedButton4, &QToolButton::clicked, this, guarded([this] { SpeedButton4Click(); }));
     connect(SpeedButton5, &QToolButton::clicked, this, guarded([this] { SpeedButton5Click(); }));
     connect(SpeedButton8, &QToolButton::clicked, this, guarded([this] { SpeedButton8Click(); }));
-    // The export runs the statement again itself, so it reads every row,
-    // however many the grid has read so far.
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { m_shownStatement = KOD->toPlainText(); });
+    SpeedButton1->installEventFilter(new SingleClick(SpeedButton1));
     connect(SpeedButton7, &QToolButton::clicked, this, guarded([this] { SpeedButton7Click(); }));
     connect(ListBox1, &QListWidget::itemDoubleClicked, this,
             guarded([this] { ListBox1DblClick(); }));
-    connect(DSerbest, &ResultGridModel::readFailed, this, [this](const QString &text) {
-        closeResult();
-        messages().error(text);
-    });
-
-    // A statement that runs long keeps the window answering, so that it can
-    // be stopped and its first rows looked at.
-    Serbest->setProgressHandler([] { QCoreApplication::processEvents(); });
-    m_reader = new QTimer(this);
-    m_reader->setSingleShot(true);
-    m_reader->setInterval(0);
-    connect(m_reader, &QTimer::timeout, this, [this] { readSlice(); });
+    connect(Serbest.get(), &SqlWorker::updated, this, [this] { workerUpdated(); });
+    connect(Serbest.get(), &SqlWorker::failed, this,
+            [this](const QString &text) { workerFailed(text); });
+    connect(Serbest.get(), &SqlWorker::cellsArrived, DSerbest, &ResultGridModel::showCells);
+    connect(Serbest.get(), &SqlWorker::jobFinished, this,
+            [this](qint64 written, const QString &error) { exportFinished(written, error); });
 
     windowhelpers::useEntryColors(this);
     watchKeys(this);
@@ -195,11 +219,25 @@ TSerbestSQL::TSerbestSQL(QWidget *parent)
     windowhelpers::centerOnScreen(this);
 }
 
+struct TSerbestSQL::Export {
+    QString path;
+    csvexport::Progress progress;
+    QTimer timer;
+    QElapsedTimer clock;
+    Export(QWidget *parent, const QString &file, qint64 total) : path(file), progress(parent, total)
+    {
+    }
+};
+
 TSerbestSQL::~TSerbestSQL()
 {
-    // Grid and model go before the rows they read.
+    setBusyCursor(false);
+    // Grid and model go before the rows they read; the worker stops what
+    // runs and closes its connection.
     delete DBGrid1;
     delete DSerbest;
+    m_export.reset();
+    Serbest.reset();
 }
 
 QString TSerbestSQL::panelText(int panel) const
@@ -235,55 +273,48 @@ bool TSerbestSQL::eventFilter(QObject *watched, QEvent *event)
 
 void TSerbestSQL::done(int result)
 {
-    if (m_running) {
-        // The statement is stopped first; the window closes once it has.
-        m_closeWhenStopped = true;
-        Serbest->requestStop();
-        return;
+    // What runs is stopped with the window: a change is undone, an export
+    // leaves no file, and no message comes of it.
+    m_closing = true;
+    if (m_export) {
+        Serbest->stopJob();
+        Serbest->waitUntilIdle(stopWaitMs);
     }
+    m_awaitingAnswer = false;
+    setBusyCursor(false);
     // The statement holds a read of the database; it ends with the window.
     closeResult();
+    m_closing = false;
     QDialog::done(result);
 }
 
 bool TSerbestSQL::isBusy() const
 {
-    return m_running || (Serbest->isOpen() && !Serbest->isComplete() && !Serbest->wasStopped());
+    return Serbest->isBusy();
 }
 
 void TSerbestSQL::updateControls()
 {
-    SpeedButton1->setEnabled(!m_running);
-    SpeedButton2->setEnabled(!m_running);
+    const bool running = Serbest->phase() == SqlWorker::Phase::Running || m_export;
+    SpeedButton1->setEnabled(!running);
+    SpeedButton2->setEnabled(!running);
+    SpeedButton7->setEnabled(!m_export);
     SpeedButton8->setEnabled(isBusy());
 }
 
-template <typename Step> auto TSerbestSQL::whileRunning(Step step)
+void TSerbestSQL::setBusyCursor(bool on)
 {
-    // Restores the window however the step ends.
-    struct Running {
-        TSerbestSQL *window;
-        explicit Running(TSerbestSQL *w) : window(w)
-        {
-            window->m_running = true;
-            window->updateControls();
-            QApplication::setOverrideCursor(Qt::BusyCursor);
-        }
-        ~Running()
-        {
-            QApplication::restoreOverrideCursor();
-            window->m_running = false;
-            window->updateControls();
-            if (window->m_closeWhenStopped)
-                QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
-        }
-    } running(this);
-    return step();
+    if (on == m_busyCursor)
+        return;
+    m_busyCursor = on;
+    if (on)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 void TSerbestSQL::closeResult()
 {
-    m_reader->stop();
     DSerbest->beginChange();
     Serbest->close();
     DSerbest->endChange();
@@ -302,78 +333,93 @@ void TSerbestSQL::showCount()
 
 void TSerbestSQL::reportStop()
 {
+    if (m_stopReported)
+        return;
+    m_stopReported = true;
     showCount();
-    if (!m_closeWhenStopped)
+    if (!m_closing)
         messages().warning(rowsStoppedText(Serbest->rowCount()));
 }
 
 void TSerbestSQL::SpeedButton1Click()
 {
-    if (m_running)
+    if (Serbest->phase() == SqlWorker::Phase::Running || m_export)
         return;
     closeResult();
     const QString statement = KOD->toPlainText();
-    const ResultSet::Outcome outcome = whileRunning([&] { return Serbest->run(statement); });
-    DSerbest->beginChange();
-    DSerbest->endChange();
-    switch (outcome) {
-    case ResultSet::Outcome::Rows:
-        fitColumns();
-        if (Serbest->wasStopped())
-            reportStop();
-        else if (!Serbest->isComplete())
-            m_reader->start();
-        showCount();
-        break;
-    case ResultSet::Outcome::Executed:
-        m_panels[0]->setText(changedCountLabel + QString::number(Serbest->changedCount()));
-        break;
-    case ResultSet::Outcome::Stopped:
-        if (!m_closeWhenStopped)
-            messages().warning(ResultSet::stoppedChangeText());
-        break;
-    case ResultSet::Outcome::Closed:
-        break;
-    }
+    m_stopReported = false;
+    m_awaitingAnswer = true;
+    Serbest->run(statement);
+    setBusyCursor(true);
     updateControls();
+    // A statement that is quick to answer shows at once; the others answer
+    // through workerUpdated() while the window goes on.
+    Serbest->waitForAnswer(answerWaitMs);
 }
 
-void TSerbestSQL::readSlice()
+void TSerbestSQL::workerUpdated()
 {
-    if (m_running || !Serbest->isOpen() || Serbest->isComplete() || Serbest->wasStopped())
-        return;
-    bool more = false;
-    try {
-        more = whileRunning([&] { return Serbest->readOn(sliceMs); });
-    } catch (const EngineError &e) {
-        closeResult();
-        messages().error(e.message());
-        return;
+    // The buttons are right before any message box of the answer is up.
+    if (m_awaitingAnswer) {
+        if (Serbest->phase() == SqlWorker::Phase::Running)
+            return;
+        m_awaitingAnswer = false;
+        setBusyCursor(false);
+        updateControls();
+        answered();
+    } else if (Serbest->isOpen()) {
+        DSerbest->showReadRows();
+        showCount();
+        updateControls();
+        if (Serbest->wasStopped())
+            reportStop();
+    } else {
+        updateControls();
     }
-    DSerbest->showReadRows();
-    DSerbest->refreshCells();
-    showCount();
-    if (Serbest->wasStopped())
-        reportStop();
-    else if (more)
-        m_reader->start();
-    updateControls();
+}
+
+void TSerbestSQL::answered()
+{
+    DSerbest->beginChange();
+    DSerbest->endChange();
+    switch (Serbest->outcome()) {
+    case SqlWorker::Outcome::Rows:
+        fitColumns();
+        showCount();
+        if (Serbest->wasStopped())
+            reportStop();
+        break;
+    case SqlWorker::Outcome::Executed:
+        m_panels[0]->setText(changedCountLabel + QString::number(Serbest->changedCount()));
+        break;
+    case SqlWorker::Outcome::Stopped:
+        if (!m_closing)
+            messages().warning(ResultSet::stoppedChangeText());
+        break;
+    case SqlWorker::Outcome::Closed:
+        break;
+    }
+}
+
+void TSerbestSQL::workerFailed(const QString &text)
+{
+    m_awaitingAnswer = false;
+    setBusyCursor(false);
+    closeResult();
+    messages().error(text);
 }
 
 void TSerbestSQL::SpeedButton8Click()
 {
-    if (!isBusy())
-        return;
-    // A running step ends as stopped and the code that ran it reports.
-    if (m_running) {
-        Serbest->requestStop();
+    if (m_export) {
+        Serbest->stopJob();
         return;
     }
-    m_reader->stop();
+    if (!isBusy())
+        return;
     Serbest->requestStop();
-    DSerbest->showReadRows();
-    updateControls();
-    reportStop();
+    // The statement stops at once; its outcome is shown with the press.
+    Serbest->waitUntilIdle(stopWaitMs);
 }
 
 void TSerbestSQL::fitColumns()
@@ -447,13 +493,63 @@ void TSerbestSQL::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 void TSerbestSQL::SpeedButton7Click()
 {
+    if (m_export)
+        return;
     if (DSerbest->columnCount() == 0) {
         messages().error(QStringLiteral("İşlem durduruldu.\r\n\r\nDışa aktarılacak sonuç yok; "
                                         "önce satır getiren bir SQL çalıştırın."));
         return;
     }
-    const std::unique_ptr<csvexport::Rows> rows = csvexport::statementRows(
-        app().datalar->database(),
-        m_shownStatement.isEmpty() ? KOD->toPlainText() : m_shownStatement);
-    csvexport::exportRows(this, *rows, QStringLiteral("sorgu-sonucu.csv"));
+    if (Serbest->writes()) {
+        messages().error(QStringLiteral(
+            "İşlem durduruldu.\r\n\r\nBu SQL kayıtları değiştirdiği için dışa aktarmak "
+            "üzere yeniden çalıştırılamaz. Aynı satırları bir SELECT ile getirip öyle dışa "
+            "aktarın."));
+        return;
+    }
+    const QString path = csvexport::chooseFile(this, QStringLiteral("sorgu-sonucu.csv"));
+    if (path.isEmpty())
+        return;
+    // The statement runs again on the worker, so every row is written however
+    // many the grid has read; the count is known when the grid read them all.
+    const qint64 total = Serbest->isComplete() ? Serbest->rowCount() : -1;
+    m_export = std::make_unique<Export>(this, path, total);
+    connect(&m_export->timer, &QTimer::timeout, this, [this] {
+        if (!m_export->progress.isShown() && m_export->clock.elapsed() >= exportBarAfterMs) {
+            m_export->progress.show();
+            connect(m_export->progress.dialog(), &QProgressDialog::canceled, this,
+                    [this] { Serbest->stopJob(); });
+        }
+        m_export->progress.setDone(Serbest->jobProgress());
+        if (m_export->progress.wasStopped())
+            Serbest->stopJob();
+    });
+    m_export->clock.start();
+    m_export->timer.start(100);
+    Serbest->runJob(
+        [sql = Serbest->statement(), path](Database &db, SqlWorker::JobControl &control) {
+            const std::unique_ptr<csvexport::Rows> rows = csvexport::statementRows(db, sql);
+            return csvexport::writeFile(path, *rows, [&control](qint64 done) {
+                control.progress = done;
+                return !control.stop;
+            });
+        });
+    setBusyCursor(true);
+    updateControls();
+}
+
+void TSerbestSQL::exportFinished(qint64 written, const QString &error)
+{
+    if (!m_export)
+        return;
+    const QString path = m_export->path;
+    m_export.reset();
+    setBusyCursor(false);
+    updateControls();
+    if (m_closing)
+        return;
+    if (!error.isEmpty())
+        messages().error(error);
+    else
+        csvexport::tellResult(written, path);
 }

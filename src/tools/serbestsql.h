@@ -11,16 +11,19 @@ class QTableView;
 class QTimer;
 class QToolButton;
 class ResultGridModel;
-class ResultSet;
+class SqlWorker;
 
 // The free SQL window: the user types one SQL statement over the tables of the
-// data folder and runs it. Rows it gives are shown in a read-only grid: the
-// first ones at once, the rest read on in slices while the window keeps
-// answering, and counted in the status bar as they are read. A statement that
-// changes records is executed and the number of records it changed is shown
-// instead. A statement that runs long, or rows that keep coming, can be stopped
-// with "Durdur" or Escape. The field names of the student table can be listed
-// and pasted into the statement. F1 anywhere opens the SQL help window.
+// data folder and runs it. The statement runs on a connection and a thread of
+// its own (SqlWorker), so the window keeps answering and the program's own
+// connection is never used meanwhile. Rows it gives are shown in a read-only
+// grid: the first ones at once, the rest counted on in the status bar as they
+// are read. A statement that changes records is executed and the number of
+// records it changed is shown instead. A statement that runs long, rows that
+// keep coming, or an export can be stopped with "Durdur" or Escape. "SQL
+// ÇALIŞTIR" waits while a statement runs, and a double click on it runs the
+// statement once. The field names of the student table can be listed and
+// pasted into the statement. F1 anywhere opens the SQL help window.
 //
 // Made for one opening and shown modally; the statement and its rows go with it.
 class TSerbestSQL : public QDialog {
@@ -35,7 +38,7 @@ public:
     QString panelText(int panel) const;
 
     QPlainTextEdit *KOD = nullptr;
-    std::unique_ptr<ResultSet> Serbest;
+    std::unique_ptr<SqlWorker> Serbest;
     ResultGridModel *DSerbest = nullptr;
     QTableView *DBGrid1 = nullptr;
     QLabel *Label1 = nullptr;
@@ -60,10 +63,12 @@ public:
     // Durdur, and Escape: stops the statement that runs or the reading of its rows.
     void SpeedButton8Click();
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    // Writes every row of the statement the grid shows to a CSV file.
+    // Writes every row of the statement the grid shows to a CSV file; the
+    // statement runs again on the worker, stoppable with "Durdur".
     void SpeedButton7Click();
 
-    // True while rows are still being read or a statement runs.
+    // True while a statement runs, rows are still being read or an export
+    // writes.
     bool isBusy() const;
 
 protected:
@@ -72,19 +77,26 @@ protected:
 
 private:
     void closeResult();
-    void readSlice();
+    void workerUpdated();
+    void answered();
+    void workerFailed(const QString &text);
+    void exportFinished(qint64 written, const QString &error);
     void showCount();
     void reportStop();
     void updateControls();
-    // Runs a step of the statement with the window set for it.
-    template <typename Step> auto whileRunning(Step step);
+    void setBusyCursor(bool on);
     void appendSelectedField(const QString &after);
     void fitColumns();
     void watchKeys(QWidget *widget);
 
     QLabel *m_panels[2] = {nullptr, nullptr};
-    QTimer *m_reader = nullptr;
-    bool m_running = false;
-    bool m_closeWhenStopped = false;
-    QString m_shownStatement; // the text last run, whose rows the grid shows
+    // The statement was run and has not answered yet.
+    bool m_awaitingAnswer = false;
+    bool m_stopReported = false;
+    bool m_closing = false;
+    bool m_busyCursor = false;
+    // The export under way: its file, its progress window and the timer
+    // that keeps the window up to date.
+    struct Export;
+    std::unique_ptr<Export> m_export;
 };

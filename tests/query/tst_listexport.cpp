@@ -208,6 +208,8 @@ void TestListExport::freeSqlRows()
     w.KOD->setPlainText("SELECT 1");
     const QString path = dir.filePath("sonuc.csv");
     exportTo(w.SpeedButton7, path);
+    // The statement runs again on the window's worker.
+    QTRY_VERIFY(!w.isBusy());
     const QStringList lines = fileLines(path);
     QCOMPARE(lines.size(), 301);
     QCOMPARE(lines[0], QStringLiteral("OB_OKUL_NO;OB_ADI_SOYADI;OB_DOGUM_YILI;OS_BOY"));

@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <sqlite3.h>
+#include <thread>
 
 namespace {
 
@@ -299,8 +300,8 @@ void TestResultSet::runningStatementStops_data()
                                << int(ResultSet::Outcome::Stopped);
 }
 
-// The statement keeps calling back while it runs; the stop asked for there
-// ends it, and a statement that changes data changes nothing.
+// A stop asked for from another thread while the statement runs ends it, and
+// a statement that changes data changes nothing.
 void TestResultSet::runningStatementStops()
 {
     QFETCH(QString, sql);
@@ -308,14 +309,20 @@ void TestResultSet::runningStatementStops()
     DataFixture f;
     insertStudent(f.db(), 1, "Ayşe Yılmaz", "9-A");
     ResultSet set(f.db());
-    int calls = 0;
-    set.setProgressHandler([&] {
-        QVERIFY(set.isRunning());
-        if (++calls == 3)
-            set.requestStop();
+    bool sawRunning = false;
+    std::thread stopper([&] {
+        QElapsedTimer clock;
+        clock.start();
+        while (!set.isRunning() && clock.elapsed() < 10000)
+            std::this_thread::yield();
+        sawRunning = set.isRunning();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        set.interrupt();
     });
-    QCOMPARE(int(set.run(sql)), outcome);
-    QCOMPARE(calls, 3);
+    const int got = int(set.run(sql));
+    stopper.join();
+    QVERIFY(sawRunning);
+    QCOMPARE(got, outcome);
     QVERIFY(!set.isRunning());
     if (outcome == int(ResultSet::Outcome::Rows)) {
         QVERIFY(set.wasStopped());
@@ -329,7 +336,6 @@ void TestResultSet::runningStatementStops()
     QCOMPARE(busyStatements(f.db()), 0);
 
     // The connection works on as before.
-    set.setProgressHandler({});
     QCOMPARE(set.run("INSERT INTO Siniflar (SINIF_ADI) VALUES ('9-A')"),
              ResultSet::Outcome::Executed);
     QCOMPARE(set.run("SELECT * FROM Siniflar"), ResultSet::Outcome::Rows);

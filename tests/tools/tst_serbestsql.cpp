@@ -5,19 +5,29 @@
 #include "data/datalar.h"
 #include "dataset/database.h"
 #include "dataset/dataset.h"
-#include "dataset/resultset.h"
+#include "dataset/sqlworker.h"
 #include "dataset/statement.h"
+#include "dbui/dbedit.h"
+#include "dbui/dbgrid.h"
+#include "query/sorgulama.h"
+#include "records/entrytesting.h"
 #include "tools/resultgridmodel.h"
 #include "tools/serbestsql.h"
 #include "tools/sqlyardim.h"
 
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <sqlite3.h>
 
 namespace {
 
@@ -34,6 +44,16 @@ void run(TSerbestSQL &w, const QString &sql)
 {
     w.KOD->setPlainText(sql);
     QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+}
+
+// Statements of the connection that stand between two steps, holding a read.
+int busyStatements(Database &db)
+{
+    int busy = 0;
+    for (sqlite3_stmt *s = sqlite3_next_stmt(db.handle(), nullptr); s;
+         s = sqlite3_next_stmt(db.handle(), s))
+        busy += sqlite3_stmt_busy(s) ? 1 : 0;
+    return busy;
 }
 
 QString cell(TSerbestSQL &w, int row, int column)
@@ -72,6 +92,12 @@ private slots:
     void runningStatementIsStopped_data();
     void runningStatementIsStopped();
     void closingStopsRunningStatement();
+    void doubleClickRunsTheStatementOnce();
+    void changeThenEndlessSelectLeaveTheProgramsConnectionFree();
+    void changeWhileTheEntryWindowHasTheStudentOpen();
+    void changeWaitsForAnotherWriterAndSaysSo();
+    void exportRunsOnTheWorkerAndStops();
+    void exportWritesSmallNumbersAsDecimals();
     void menuOpensModalWithApplicationMinimised();
     void f1OpensUsableHelpWindow_data();
     void f1OpensUsableHelpWindow();
@@ -239,13 +265,12 @@ void TestSerbestSql::largeResultIsReadAsScrolled()
     QCOMPARE(w.Serbest->restartCount(), 0);
 
     w.DBGrid1->scrollToBottom();
-    QApplication::processEvents();
+    QTRY_COMPARE(cell(w, 19999, 1), QString("Öğrenci 20000"));
     QCOMPARE(w.Serbest->restartCount(), 1);
-    QCOMPARE(cell(w, 19999, 1), QString("Öğrenci 20000"));
 
     // Closing ends the read the result held.
     w.close();
-    QCOMPARE(w.Serbest->outcome(), ResultSet::Outcome::Closed);
+    QCOMPARE(w.Serbest->outcome(), SqlWorker::Outcome::Closed);
     Statement write(f.db().handle(), "DELETE FROM Veriler");
     QCOMPARE(write.execute(), 20000);
 }
@@ -321,7 +346,7 @@ void TestSerbestSql::endlessQueryShowsRowsAndStops()
     QApplication::processEvents();
     QCOMPARE(w.DSerbest->rowCount(), read);
     w.DBGrid1->scrollToBottom();
-    QCOMPARE(cell(w, read - 1, 0), QString::number(read));
+    QTRY_COMPARE(cell(w, read - 1, 0), QString::number(read));
 
     // The next statement runs, and the data file takes writes.
     run(w, "SELECT COUNT(*) FROM Veriler");
@@ -363,8 +388,10 @@ void TestSerbestSql::runningStatementIsStopped()
     run(w, "SELECT * FROM Veriler");
     auto *stop = w.findChild<QToolButton *>("SpeedButton8");
     QVERIFY(stop);
+    bool fired = false;
     bool answered = false;
     QTimer::singleShot(150, &w, [&] {
+        fired = true;
         answered = stop->isEnabled() && !w.SpeedButton1->isEnabled() &&
                    !w.SpeedButton2->isEnabled() && f.messages.count() == 0;
         if (button)
@@ -373,6 +400,7 @@ void TestSerbestSql::runningStatementIsStopped()
             QTest::keyClick(&w, Qt::Key_Escape);
     });
     run(w, sql);
+    QTRY_VERIFY(fired);
     QVERIFY(answered);
     QVERIFY(w.isVisible());
     QCOMPARE(f.messages.count(), 1);
@@ -396,8 +424,223 @@ void TestSerbestSql::closingStopsRunningStatement()
     QTimer::singleShot(100, &w, [&] { QTest::mouseClick(w.SpeedButton4, Qt::LeftButton); });
     run(w, endless + "SELECT max(x) FROM c");
     QTRY_VERIFY(!w.isVisible());
-    QCOMPARE(w.Serbest->outcome(), ResultSet::Outcome::Closed);
+    QCOMPARE(w.Serbest->outcome(), SqlWorker::Outcome::Closed);
     QCOMPARE(f.messages.count(), 0);
+}
+
+// The statement: quick the first time (it sets the telephone), long
+// the second. A double click runs it once.
+void TestSerbestSql::doubleClickRunsTheStatementOnce()
+{
+    AppFixture f(true);
+    TSerbestSQL w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.KOD->setPlainText(
+        "UPDATE Okul_Blg SET TELEFON = CASE WHEN TELEFON='x' THEN (SELECT count(*) FROM "
+        "Veriler a, Veriler b, Veriler c, Veriler d) ELSE 'x' END");
+    const QPoint at = w.SpeedButton1->mapTo(&w, w.SpeedButton1->rect().center());
+    QTest::mouseDClick(w.windowHandle(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY(!w.isBusy());
+    QApplication::processEvents();
+    QVERIFY(!w.isBusy());
+    QCOMPARE(f.messages.count(), 0);
+    QCOMPARE(w.panelText(0), QString("Etkilenen Kayıt Sayısı :1"));
+    QCOMPARE(sqlValue(f.db(), "SELECT TELEFON FROM Okul_Blg").toString(), QString("x"));
+
+    // Pressed again on purpose, it runs long on the worker while the window
+    // answers, and stops.
+    QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+    QVERIFY(w.isBusy());
+    QVERIFY(!w.SpeedButton1->isEnabled());
+    QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QTRY_VERIFY(!w.isBusy());
+    QCOMPARE(f.messages.count(), 1);
+    QCOMPARE(f.messages.last().text, ResultSet::stoppedChangeText());
+    QCOMPARE(sqlValue(f.db(), "SELECT TELEFON FROM Okul_Blg").toString(), QString("x"));
+}
+
+// A change, and at once a query that never ends, with every window of the
+// program alive and a grid on the students shown: the grids read the change
+// on the program's connection while the query reads on its own.
+void TestSerbestSql::changeThenEndlessSelectLeaveTheProgramsConnectionFree()
+{
+    AppFixture f(true);
+    Dataset *students = f.data().TKayitlar;
+    students->first();
+    const double firstNo = students->asFloat("OB_OKUL_NO");
+    DBGrid *grid = f.context().frm_sorgulama->DBGrid1;
+    f.context().frm_sorgulama->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.context().frm_sorgulama));
+
+    TSerbestSQL w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    run(w, QString("UPDATE Veriler SET OB_ADI_SOYADI = 'Değişti' WHERE OB_OKUL_NO = %1")
+               .arg(firstNo));
+    run(w, endless + "SELECT x FROM c");
+    QVERIFY(w.isBusy());
+    const int first = w.DSerbest->rowCount();
+    QTRY_VERIFY(w.DSerbest->rowCount() > first + 1000);
+    QCOMPARE(busyStatements(f.db()), 0);
+    QVERIFY(students->locate("OB_OKUL_NO", firstNo));
+    QCOMPARE(students->asString("OB_ADI_SOYADI"), QString("Değişti"));
+    grid->viewport()->repaint();
+    QVERIFY(w.isBusy());
+
+    QTest::mouseClick(w.SpeedButton8, Qt::LeftButton);
+    QVERIFY(!w.isBusy());
+    QCOMPARE(f.messages.count(), 1);
+    QVERIFY(w.panelText(0).endsWith(" (durduruldu)"));
+    QCOMPARE(sqlCount(f.db(), "SELECT count(*) FROM Veriler WHERE OB_ADI_SOYADI = 'Değişti'"),
+             1);
+}
+
+// The entry window holds a student with an unsaved change; free SQL changes
+// other fields of the same student and adds another. Saving keeps both, and
+// the save's checks see the student free SQL added.
+void TestSerbestSql::changeWhileTheEntryWindowHasTheStudentOpen()
+{
+    AppFixture f;
+    entry::seedSchool(f.db());
+    Tfrm_kayit_girisi *entryWindow = entry::window(f);
+    QVERIFY(entry::openOn(f, 1));
+    entry::retype(entryWindow->DBEdit16, "Ayşe YILDIZ");
+
+    {
+        TSerbestSQL w;
+        run(w, "UPDATE Veriler SET OB_DOGUM_YERI = 'Konya' WHERE OB_OKUL_NO = 1");
+        QCOMPARE(w.panelText(0), QString("Etkilenen Kayıt Sayısı :1"));
+        run(w, "INSERT INTO Veriler (OB_OKUL_NO, OB_ADI_SOYADI, OB_SINIFI, OG1_SINIF_OGRETMENI) "
+               "VALUES (4, 'Can ÖZ', '9-A', 'Murat DEMİR')");
+        QCOMPARE(f.messages.count(), 0);
+    }
+    QCOMPARE(entryWindow->DBEdit16->text(), QString("Ayşe YILDIZ"));
+
+    entryWindow->Kaydet1->trigger();
+    QCOMPARE(f.messages.count(), 0);
+    QCOMPARE(entry::stored(f.db(), 1, "OB_ADI_SOYADI").toString(), QString("Ayşe YILDIZ"));
+    QCOMPARE(entry::stored(f.db(), 1, "OB_DOGUM_YERI").toString(), QString("Konya"));
+
+    entry::retype(entryWindow->DBEdit18, "4");
+    f.messages.answer(MsgAnswer::No);
+    entryWindow->Kaydet1->trigger();
+    QCOMPARE(f.messages.count(), 1);
+    QVERIFY2(f.messages.last().text.contains("[Can ÖZ]"), qPrintable(f.messages.last().text));
+    QCOMPARE(entry::stored(f.db(), 1, "OB_ADI_SOYADI").toString(), QString("Ayşe YILDIZ"));
+    QCOMPARE(entry::studentCount(f.db()), 4);
+}
+
+// Another program holds the file's write lock: a change waits for it, then
+// says why it could not run, and runs once the lock is free.
+void TestSerbestSql::changeWaitsForAnotherWriterAndSaysSo()
+{
+    AppFixture f;
+    seedStudents(f.db());
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(f.db().filePath().toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    TSerbestSQL w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    run(w, "SELECT OB_ADI_SOYADI FROM Veriler");
+    QCOMPARE(w.DSerbest->rowCount(), 3);
+    run(w, "UPDATE Veriler SET ONAY = 1");
+    QVERIFY(w.isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(f.messages.count() == 1, 20000);
+    QCOMPARE(f.messages.last().caption, QString("Error"));
+    QVERIFY2(f.messages.last().text.contains("hiçbir kayıt değiştirilmedi"),
+             qPrintable(f.messages.last().text));
+    QVERIFY(!w.isBusy());
+    QCOMPARE(w.panelText(0), rowCount + "3");
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    run(w, "UPDATE Veriler SET ONAY = 1");
+    QTRY_COMPARE(w.panelText(0), QString("Etkilenen Kayıt Sayısı :3"));
+    QCOMPARE(sqlCount(f.db(), "SELECT count(*) FROM Veriler WHERE ONAY = 1"), 3);
+}
+
+namespace {
+
+// Clicks "Dışa Aktar (CSV)..." and saves under `path`.
+void exportTo(TSerbestSQL &w, const QString &path)
+{
+    onNextModal([&](QWidget *modal) { chooseInFileDialog(modal, path); });
+    QTest::mouseClick(w.SpeedButton7, Qt::LeftButton);
+}
+
+} // namespace
+
+// The rows of a statement without end are written until "Durdur"; the
+// progress says so, and a file already there stays as it was.
+void TestSerbestSql::exportRunsOnTheWorkerAndStops()
+{
+    AppFixture f;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sonuc.csv");
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("eski");
+    }
+    TSerbestSQL w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    run(w, endless + "SELECT x, 'satır ' || x FROM c");
+    QVERIFY(w.isBusy());
+    QTest::mouseClick(w.SpeedButton8, Qt::LeftButton);
+    QCOMPARE(f.messages.count(), 1);
+
+    f.messages.answer(MsgAnswer::Yes); // replace the file
+    exportTo(w, path);
+    QProgressDialog *bar = nullptr;
+    QTRY_VERIFY((bar = w.findChild<QProgressDialog *>("CsvIlerleme")) && bar->isVisible());
+    QVERIFY(!w.SpeedButton1->isEnabled());
+    QVERIFY(!w.SpeedButton7->isEnabled());
+    QTRY_VERIFY(w.Serbest->jobProgress() > 10000);
+    QTRY_VERIFY(bar->labelText().contains("kayıt yazıldı"));
+    QVERIFY(bar->labelText().contains("Durdur'a basılana dek"));
+    auto *stopButton = bar->findChild<QPushButton *>();
+    QVERIFY(stopButton);
+    QCOMPARE(stopButton->text(), QString("Durdur"));
+    QTest::mouseClick(stopButton, Qt::LeftButton);
+    QTRY_VERIFY(!w.isBusy());
+    QCOMPARE(f.messages.last().text, QString("Dışa aktarma durduruldu; dosya yazılmadı."));
+    QFile kept(path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("eski"));
+
+    // The window goes on: a statement runs.
+    run(w, "SELECT 1");
+    QCOMPARE(w.panelText(0), rowCount + "1");
+}
+
+void TestSerbestSql::exportWritesSmallNumbersAsDecimals()
+{
+    AppFixture f;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sayilar.csv");
+    TSerbestSQL w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    run(w, "SELECT 0.0000001 AS kucuk, 1.5 AS bucuk, -0.00025 AS eksi, 3 AS tam");
+    // The grid in the program's Turkish numbers, as start-up sets them.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    const QString shown = cell(w, 0, 0);
+    QLocale::setDefault(before);
+    QCOMPARE(shown, QString("0,0000001"));
+    exportTo(w, path);
+    QTRY_VERIFY(!w.isBusy());
+    QCOMPARE(f.messages.last().text,
+             QString("1 kayıt dışa aktarıldı:\r\n%1").arg(QDir::toNativeSeparators(path)));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBFkucuk;bucuk;eksi;tam\r\n"
+                                        "0,0000001;1,5;-0,00025;3\r\n"));
 }
 
 void TestSerbestSql::menuOpensModalWithApplicationMinimised()
