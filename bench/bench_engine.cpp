@@ -21,14 +21,17 @@
 #include "dataset/turkish.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -46,10 +49,10 @@ struct Case {
 };
 
 const Case cases[] = {
-    {"a", "(a) class filter + RecordCount + First + 1 field", 1.5},
-    {"b", "(b) Locate by school number", 1.5},
-    {"c", "(c) Edit + Post of one record", 1.2},
-    {"d", "(d) walk First/Next reading 3 fields", 1.5},
+    {"a", "(a) class filter + RecordCount + First + 1 field", 1.25},
+    {"b", "(b) Locate by school number", 1.25},
+    {"c", "(c) Edit + Post of one record", 1.1},
+    {"d", "(d) walk First/Next reading 3 fields", 1.25},
 };
 
 // Plain SQLite on its own connection, opened and set up as the engine's own
@@ -142,13 +145,22 @@ void bindText(sqlite3_stmt *st, int index, const QByteArray &utf8)
     sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
 }
 
-// Touches a text column the way a caller reading it would.
+// Touches a text column without taking its value.
 size_t readText(sqlite3_stmt *st, int column)
 {
     const unsigned char *p = sqlite3_column_text(st, column);
     const int n = sqlite3_column_bytes(st, column);
     benchmark::DoNotOptimize(p);
     return size_t(n);
+}
+
+// Takes a text column's value as a program over the engine's API would: as a
+// QString, what asString() gives.
+void takeText(sqlite3_stmt *st, int column)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
+    const QString text = QString::fromUtf8(p, sqlite3_column_bytes(st, column));
+    benchmark::DoNotOptimize(text.constData());
 }
 
 // One case at one size: the engine's operation and the baseline's, run one
@@ -204,7 +216,7 @@ Pair classFilter(School &s)
             if (!rows->empty()) {
                 sqlite3_bind_int64(field, 1, rows->front());
                 if (sqlite3_step(field) == SQLITE_ROW)
-                    benchmark::DoNotOptimize(readText(field, 0));
+                    takeText(field, 0);
                 sqlite3_reset(field);
             }
         },
@@ -333,8 +345,8 @@ Pair walk(School &s)
         [st] {
             while (sqlite3_step(st) == SQLITE_ROW) {
                 benchmark::DoNotOptimize(std::llround(sqlite3_column_double(st, 0)));
-                benchmark::DoNotOptimize(readText(st, 1));
-                benchmark::DoNotOptimize(readText(st, 2));
+                takeText(st, 1);
+                takeText(st, 2);
             }
             sqlite3_reset(st);
         },
@@ -344,10 +356,14 @@ Pair walk(School &s)
 
 // ---------------------------------------------------------------- running
 
+// Seconds over the iterations kept (see runPair) and over all of them.
 struct Totals {
-    double engine = 0;   // seconds
-    double baseline = 0; // seconds
+    double engine = 0;
+    double baseline = 0;
     qint64 iterations = 0;
+    double allEngine = 0;
+    double allBaseline = 0;
+    qint64 allIterations = 0;
 };
 
 std::map<std::string, Totals> totals;
@@ -361,7 +377,7 @@ void runPair(benchmark::State &state, const std::string &name, Pair (*make)(Scho
 {
     using Clock = std::chrono::steady_clock;
     const Pair pair = make(school(size));
-    double engine = 0, baseline = 0;
+    std::vector<double> engine, baseline;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         pair.engine();
@@ -369,18 +385,40 @@ void runPair(benchmark::State &state, const std::string &name, Pair (*make)(Scho
         pair.baseline();
         const auto t2 = Clock::now();
         const double e = std::chrono::duration<double>(t1 - t0).count();
-        engine += e;
-        baseline += std::chrono::duration<double>(t2 - t1).count();
+        engine.push_back(e);
+        baseline.push_back(std::chrono::duration<double>(t2 - t1).count());
         state.SetIterationTime(e);
     }
     pair.done();
-    const double n = double(state.iterations());
-    state.counters["baseline_us"] = n > 0 ? baseline / n * 1e6 : 0.0;
-    state.counters["ratio"] = baseline > 0 ? engine / baseline : 0.0;
+    if (engine.empty())
+        return;
+    // On a machine others are compiling on, an operation of microseconds now
+    // and then waits milliseconds for the processor. An iteration in which
+    // either side took over four times its usual (median) time held such a
+    // wait and is left out of both sums; what remains is the work.
+    const auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + qsizetype(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const double engineLimit = 4 * median(engine), baselineLimit = 4 * median(baseline);
     Totals &t = totals[name];
-    t.engine += engine;
-    t.baseline += baseline;
-    t.iterations += state.iterations();
+    double keptEngine = 0, keptBaseline = 0;
+    for (size_t i = 0; i < engine.size(); ++i) {
+        t.allEngine += engine[i];
+        t.allBaseline += baseline[i];
+        ++t.allIterations;
+        if (engine[i] > engineLimit || baseline[i] > baselineLimit)
+            continue;
+        keptEngine += engine[i];
+        keptBaseline += baseline[i];
+        ++t.iterations;
+    }
+    t.engine += keptEngine;
+    t.baseline += keptBaseline;
+    const double n = double(engine.size());
+    state.counters["baseline_us"] =
+        std::accumulate(baseline.begin(), baseline.end(), 0.0) / n * 1e6;
+    state.counters["ratio"] = keptBaseline > 0 ? keptEngine / keptBaseline : 0.0;
 }
 
 void registerAll(const std::vector<int> &sizes)
@@ -413,12 +451,20 @@ void registerAll(const std::vector<int> &sizes)
     }
 }
 
-// The ratio of the total times of all iterations: engine and baseline ran
-// side by side, so a busy machine weighs on both alike.
+// The ratio of the total times of the iterations kept: engine and baseline
+// ran side by side, so a busy machine weighs on both alike. The ratio over
+// every iteration follows, and how many were left out.
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll())
+                                          : QStringLiteral("?\n");
+}
+
 void printTable(const std::vector<int> &sizes)
 {
-    std::printf("\n%-50s %7s %13s %13s %7s %6s\n", "case", "size", "engine (us)", "baseline (us)",
-                "ratio", "goal");
+    std::printf("\n%-50s %7s %13s %13s %7s %6s  %9s %8s\n", "case", "size", "engine (us)",
+                "baseline (us)", "ratio", "goal", "all iter.", "left out");
     int missed = 0;
     for (const Case &c : cases) {
         for (int size : sizes) {
@@ -431,11 +477,14 @@ void printTable(const std::vector<int> &sizes)
             const double ratio = t.engine / t.baseline;
             const bool ok = ratio <= c.goal;
             missed += ok ? 0 : 1;
-            std::printf("%-50s %7d %13.1f %13.1f %7.2f %5.1fx%s\n", c.title, size, engine, base,
-                        ratio, c.goal, ok ? "" : "  MISSED");
+            std::printf("%-50s %7d %13.1f %13.1f %7.2f %5.2fx  %9.2f %3lld/%-5lld%s\n", c.title,
+                        size, engine, base, ratio, c.goal, t.allEngine / t.allBaseline,
+                        static_cast<long long>(t.allIterations - t.iterations),
+                        static_cast<long long>(t.allIterations), ok ? "" : "  MISSED");
         }
     }
     std::printf("%s\n", missed ? "Some goals were missed." : "Every goal met.");
+    std::printf("load average at the end: %s", qPrintable(loadAverage()));
 }
 
 long residentKb()
@@ -480,9 +529,10 @@ void printMemory(int size)
     }
     const double opened = (kb[1].toDouble() - kb[0].toDouble()) / 1024.0;
     const double walked = (kb[2].toDouble() - kb[0].toDouble()) / 1024.0;
-    std::printf("\nmemory, %d students: opening the data module adds %.1f MB (goal < 50 MB)%s;\n"
-                "after walking every record reading two fields: %.1f MB\n",
-                size, opened, opened < 50.0 ? "" : "  MISSED", walked);
+    constexpr double goalMb = 20.0;
+    std::printf("\nmemory, %d students: opening the data module adds %.1f MB, after walking every "
+                "record reading two fields %.1f MB (goal < %.0f MB)%s\n",
+                size, opened, walked, goalMb, walked < goalMb ? "" : "  MISSED");
 }
 
 // One side of one case, run `times` times: the only function a profiler needs
@@ -515,7 +565,15 @@ int profile(int argc, char **argv)
         const bool engine = qstrcmp(argv[4], "engine") == 0;
         // One turn first, so both sides start with their statements made.
         (engine ? pair.engine : pair.baseline)();
-        profiledRun(engine ? pair.engine : pair.baseline, QByteArray(argv[5]).toInt());
+        const int times = QByteArray(argv[5]).toInt();
+        timespec t0{}, t1{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+        profiledRun(engine ? pair.engine : pair.baseline, times);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+        const double us =
+            double(t1.tv_sec - t0.tv_sec) * 1e6 + double(t1.tv_nsec - t0.tv_nsec) / 1e3;
+        std::printf("%s %s %d: %.2f us of CPU time per run\n", argv[2], argv[4], size,
+                    times > 0 ? us / times : 0.0);
         pair.done();
     }
     schools.clear();

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QtAlgorithms>
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <sqlite3.h>
 
@@ -37,7 +38,8 @@ QString placeholders(int first, int count)
 } // namespace
 
 BlockCache::BlockCache(Database &db, const QString &quotedTable, const FieldList &fields)
-    : m_db(db), m_quotedTable(quotedTable), m_fields(fields), m_hot(int(fields.size()))
+    : m_db(db), m_quotedTable(quotedTable), m_fields(fields), m_slotOf(size_t(fields.size()), -1),
+      m_memos(size_t(fields.size()))
 {
 }
 
@@ -57,17 +59,21 @@ void BlockCache::clearIfStale()
         clear();
 }
 
-const CachedColumn &BlockCache::column(const std::vector<qint64> &ids, int pos, int field, int &row)
+const CachedColumn &BlockCache::read(const std::vector<qint64> &ids, int pos, int field, int &row)
 {
-    auto it = segmentAt(pos);
-    if (it == m_segments.end() || !it->second.columns[size_t(field)].loaded()) {
-        m_hot.setBit(field);
-        if (it == m_segments.end())
-            it = newSegment(ids, pos);
-        loadSegment(ids, it);
+    int &slot = m_slotOf[size_t(field)];
+    if (slot < 0) {
+        slot = int(m_hot.size());
+        m_hot.insert(std::upper_bound(m_hot.begin(), m_hot.end(), field), field);
     }
+    auto it = segmentAt(pos);
+    if (it == m_segments.end())
+        it = newSegment(ids, pos);
+    std::vector<CachedColumn> &columns = it->second.columns;
+    if (size_t(slot) >= columns.size() || !columns[size_t(slot)].loaded())
+        loadSegment(ids, it);
     row = pos - it->first;
-    return it->second.columns[size_t(field)];
+    return it->second.columns[size_t(slot)];
 }
 
 BlockCache::Segments::iterator BlockCache::segmentAt(int pos)
@@ -106,7 +112,6 @@ BlockCache::Segments::iterator BlockCache::newSegment(const std::vector<qint64> 
     }
     Segment segment;
     segment.count = end - start;
-    segment.columns.resize(size_t(m_fields.size()));
     return m_segments.emplace_hint(after, start, std::move(segment));
 }
 
@@ -130,10 +135,12 @@ void BlockCache::makeRoom(Segments::iterator keep, qsizetype values)
 void BlockCache::loadSegment(const std::vector<qint64> &ids, Segments::iterator segmentIt)
 {
     Segment &segment = segmentIt->second;
+    if (segment.columns.size() < m_hot.size())
+        segment.columns.resize(m_hot.size());
     std::vector<int> wanted;
-    for (int i = 0; i < m_fields.size(); ++i) {
-        if (m_hot.testBit(i) && !segment.columns[size_t(i)].loaded())
-            wanted.push_back(i);
+    for (int field : m_hot) {
+        if (!segment.columns[size_t(m_slotOf[size_t(field)])].loaded())
+            wanted.push_back(field);
     }
     if (wanted.empty() || segment.count <= 0)
         return;
@@ -141,12 +148,16 @@ void BlockCache::loadSegment(const std::vector<qint64> &ids, Segments::iterator 
     makeRoom(segmentIt, added);
     std::vector<CachedColumn *> targets;
     for (int field : wanted) {
-        CachedColumn &column = segment.columns[size_t(field)];
+        CachedColumn &column = segment.columns[size_t(m_slotOf[size_t(field)])];
         column.spans.assign(size_t(segment.count), {0, -2});
         const FieldDef &f = m_fields[field];
         if (f.isTextual() || f.type == FieldType::Date) {
             const int typical = f.isTextual() ? qMin(f.size, 24) : 10;
             column.text.reserve(size_t(segment.count) * size_t(typical));
+            auto &memo = m_memos[size_t(field)];
+            if (!memo)
+                memo = std::make_unique<TextMemo>();
+            column.memo = memo.get();
         } else {
             column.values.reserve(size_t(segment.count));
         }
@@ -156,13 +167,18 @@ void BlockCache::loadSegment(const std::vector<qint64> &ids, Segments::iterator 
     m_cachedValues += added;
 
     // Rows come back in the engine's order, not the view's: each is put in its
-    // place by its row id.
+    // place by its row id. A view in the table's own order needs no sorting.
     const int start = segmentIt->first;
-    std::vector<std::pair<qint64, int>> places;
+    std::vector<std::pair<qint64, int>> &places = m_places;
+    places.clear();
     places.reserve(size_t(segment.count));
-    for (int i = 0; i < segment.count; ++i)
+    bool ascending = true;
+    for (int i = 0; i < segment.count; ++i) {
         places.emplace_back(ids[size_t(start + i)], i);
-    std::sort(places.begin(), places.end());
+        ascending = ascending && (i == 0 || places[size_t(i - 1)].first < places[size_t(i)].first);
+    }
+    if (!ascending)
+        std::sort(places.begin(), places.end());
 
     // Rows whose ids lie close together (the table's own order) are read as a
     // range; scattered ones by their ids, one statement per window size padded
@@ -174,22 +190,31 @@ void BlockCache::loadSegment(const std::vector<qint64> &ids, Segments::iterator 
     while (marks < segment.count)
         marks *= 2;
     const int sizeClass = range ? 0 : 1 + int(qCountTrailingZeroBits(quint32(marks)));
-    QByteArray key(1, char(sizeClass));
-    for (int field : wanted)
-        key.append(char(field)); // a table has far fewer than 256 fields
-    auto sql = m_segmentSql.constFind(key);
-    if (sql == m_segmentSql.constEnd()) {
-        QStringList names;
+    // A walk reads the same fields block after block: the statement of the
+    // last block is tried first.
+    if (sizeClass != m_lastSizeClass || wanted != m_lastWanted) {
+        QByteArray key(1, char(sizeClass));
         for (int field : wanted)
-            names << quoted(m_fields[field].name);
-        const QString columns = names.join(QLatin1Char(','));
-        sql = m_segmentSql.insert(
-            key, range ? QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ?1 AND ?2")
-                             .arg(columns, m_quotedTable)
-                       : QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
-                             .arg(columns, m_quotedTable, placeholders(1, marks)));
+            key.append(char(field)); // a table has far fewer than 256 fields
+        auto held = m_segmentSql.constFind(key);
+        if (held == m_segmentSql.constEnd()) {
+            QStringList names;
+            for (int field : wanted)
+                names << quoted(m_fields[field].name);
+            const QString columns = names.join(QLatin1Char(','));
+            held = m_segmentSql.insert(
+                key, HeldStatement(
+                         range ? QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ?1 "
+                                                "AND ?2")
+                                     .arg(columns, m_quotedTable)
+                               : QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
+                                     .arg(columns, m_quotedTable, placeholders(1, marks))));
+        }
+        m_lastStatement = held.value();
+        m_lastSizeClass = sizeClass;
+        m_lastWanted = wanted;
     }
-    Statement &st = m_db.cached(*sql);
+    Statement &st = m_lastStatement.in(m_db);
     StatementScope scope(st);
     sqlite3_stmt *raw = st.raw();
     if (range) {
@@ -203,7 +228,7 @@ void BlockCache::loadSegment(const std::vector<qint64> &ids, Segments::iterator 
     // usually the one after the last.
     auto place = places.begin();
     while (st.step()) {
-        const qint64 id = st.int64(0);
+        const qint64 id = sqlite3_column_int64(raw, 0);
         if (place == places.end() || place->first != id)
             place = std::lower_bound(places.begin(), places.end(), std::pair{id, 0});
         if (place == places.end() || place->first != id)
@@ -240,11 +265,40 @@ void BlockCache::loadSegment(const std::vector<qint64> &ids, Segments::iterator 
     }
 }
 
+QString TextMemo::text(const char *utf8, qsizetype size)
+{
+    // A field whose texts are nearly all different makes them each time:
+    // looking up costs more than it saves there.
+    if (size > longest || size == 0 || m_misses > 8 * m_hits + 256)
+        return QString::fromUtf8(utf8, size);
+    // Length, first and last eight bytes: enough to spread a field's texts.
+    quint64 head = 0, tail = 0;
+    if (size >= 8) {
+        std::memcpy(&head, utf8, 8);
+        std::memcpy(&tail, utf8 + size - 8, 8);
+    } else {
+        for (qsizetype i = 0; i < size; ++i)
+            head = (head << 8) | quint8(utf8[i]);
+    }
+    const quint64 hash =
+        (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ (quint64(size) << 32);
+    Slot &slot = m_slots[(hash >> 58) % slotCount];
+    if (slot.size == size && std::memcmp(slot.bytes, utf8, size_t(size)) == 0) {
+        ++m_hits;
+        return slot.text;
+    }
+    ++m_misses;
+    slot.size = int(size);
+    std::memcpy(slot.bytes, utf8, size_t(size));
+    slot.text = QString::fromUtf8(utf8, size);
+    return slot.text;
+}
+
 QVariant CachedColumn::at(int row) const
 {
     const auto [start, length] = spans[size_t(row)];
     if (length >= 0)
-        return QVariant(QString::fromUtf8(text.data() + start, length));
+        return QVariant(make(start, length));
     return length == -1 ? values[size_t(start)] : QVariant();
 }
 
@@ -252,14 +306,17 @@ QString CachedColumn::textAt(int row) const
 {
     const auto [start, length] = spans[size_t(row)];
     if (length >= 0)
-        return QString::fromUtf8(text.data() + start, length);
+        return make(start, length);
     return length == -1 ? values[size_t(start)].toString() : QString();
 }
 
 double CachedColumn::numberAt(int row) const
 {
     const auto [start, length] = spans[size_t(row)];
-    if (length == -1)
-        return values[size_t(start)].toDouble();
+    if (length == -1) {
+        const QVariant &v = values[size_t(start)];
+        return v.typeId() == QMetaType::Double ? *static_cast<const double *>(v.constData())
+                                               : v.toDouble();
+    }
     return length >= 0 ? QString::fromUtf8(text.data() + start, length).toDouble() : 0.0;
 }

@@ -229,6 +229,7 @@ Statement &Database::cached(const QString &sql)
     if (m_lru.size() > statementCacheSize) {
         m_cache.remove(m_lru.back()->sql());
         m_lru.pop_back();
+        ++m_statementEpoch;
     }
     return *m_lru.front();
 }
@@ -397,6 +398,7 @@ void Database::replaceContent(sqlite3 *source)
     // written underneath it.
     m_cache.clear();
     m_lru.clear();
+    ++m_statementEpoch;
     sqlite3_backup *copy = sqlite3_backup_init(m_handle, "main", source, "main");
     if (!copy)
         fail(sqlite3_extended_errcode(m_handle));

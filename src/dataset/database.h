@@ -41,6 +41,10 @@ public:
     // A prepared statement for the SQL text, kept for reuse. The caller
     // resets it when done (StatementScope).
     Statement &cached(const QString &sql);
+    // Grows whenever the cache lets a statement go (to make room, or all of
+    // them at once): a statement had from cached() is valid while this stays
+    // the same (HeldStatement).
+    quint64 statementEpoch() const { return m_statementEpoch; }
     // Runs one or more statements that return nothing (schema set-up).
     void execScript(const QString &sql);
 
@@ -89,8 +93,33 @@ private:
     QString m_connectionName;
     sqlite3 *m_handle = nullptr;
     quint64 m_schemaChanges = 0;
+    quint64 m_statementEpoch = 0;
     std::list<std::unique_ptr<Statement>> m_lru;
     QHash<QString, std::list<std::unique_ptr<Statement>>::iterator> m_cache;
+};
+
+// A statement of the cache kept at hand by the code that runs it again and
+// again (a cursor's row list, its Locate, its reading of a block): looked up
+// by its text only the first time and after the cache let a statement go.
+class HeldStatement {
+public:
+    HeldStatement() = default;
+    explicit HeldStatement(QString sql) : m_sql(std::move(sql)) {}
+
+    const QString &sql() const { return m_sql; }
+    Statement &in(Database &db)
+    {
+        if (!m_statement || m_epoch != db.statementEpoch()) {
+            m_statement = &db.cached(m_sql);
+            m_epoch = db.statementEpoch();
+        }
+        return *m_statement;
+    }
+
+private:
+    QString m_sql;
+    Statement *m_statement = nullptr;
+    quint64 m_epoch = 0;
 };
 
 // Translates an SQLite result code and message into a Turkish sentence that says

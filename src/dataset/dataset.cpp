@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <sqlite3.h>
+#include <unordered_map>
 
 namespace {
 
@@ -31,12 +33,6 @@ quint32 nameHash(QStringView name)
            name[n - 1].unicode();
 }
 
-bool sameName(const QString &a, const QString &b)
-{
-    return a.size() == b.size() &&
-           std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0;
-}
-
 QString placeholders(int first, int count)
 {
     QStringList list;
@@ -45,7 +41,50 @@ QString placeholders(int first, int count)
     return list.join(QLatin1Char(','));
 }
 
+// Compiled selections kept per cursor; more are seldom in use at once.
+constexpr qsizetype selectionCacheSize = 64;
+
 } // namespace
+
+struct Dataset::Selection {
+    QString where;
+    QVariantList binds;
+    // The UTF-8 of each text value, bound without a copy; empty for others.
+    QList<QByteArray> utf8;
+    QString order;
+    QBitArray keyFields;
+    // The row list, and Locate by field and kind of match.
+    HeldStatement rows;
+    std::map<int, HeldStatement> locate;
+
+    // Binds the values from parameter `first` on.
+    void bind(Statement &st, int first = 1) const
+    {
+        for (int i = 0; i < binds.size(); ++i) {
+            if (utf8[i].isNull())
+                st.bind(first + i, binds[i]);
+            else
+                st.bindStaticText(first + i, utf8[i]);
+        }
+    }
+};
+
+// Compiled selections by what they were compiled from.
+struct Dataset::Compiled {
+    struct Key {
+        QString order;
+        QString filter; // empty when no filter applies
+        int mode = 0;   // 0: no filter, 1: filter, 2: filter ignoring letter case
+        bool operator==(const Key &o) const
+        {
+            return mode == o.mode && order == o.order && filter == o.filter;
+        }
+    };
+    struct KeyHash {
+        size_t operator()(const Key &k) const { return qHashMulti(0, k.order, k.filter, k.mode); }
+    };
+    std::unordered_map<Key, std::shared_ptr<Selection>, KeyHash> selections;
+};
 
 Dataset::Dataset(Database &db, const QString &table, const FieldList &fields,
                  const QString &primaryOrder, QObject *parent)
@@ -57,45 +96,59 @@ Dataset::Dataset(Database &db, const QString &table, const FieldList &fields,
         m_fieldIndex.insert(m_fields[i].name.toUpper(), i);
         columns << quoted(m_fields[i].name);
     }
-    m_readRecordSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?1")
-                          .arg(columns.join(QLatin1Char(',')), m_quotedTable);
+    m_readRecord =
+        std::make_unique<HeldStatement>(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?1")
+                                            .arg(columns.join(QLatin1Char(',')), m_quotedTable));
     size_t slotCount = 8;
     while (slotCount < size_t(m_fields.size()) * 4)
         slotCount *= 2;
-    m_nameSlots.assign(slotCount, -1);
+    m_nameSlots.assign(slotCount, NameSlot());
     for (int i = 0; i < m_fields.size(); ++i) {
-        size_t slot = nameHash(m_fields[i].name) & (slotCount - 1);
-        while (m_nameSlots[slot] >= 0)
+        // The names stay where they are: the field list never changes.
+        const QString &name = m_fields.at(i).name;
+        size_t slot = nameHash(name) & (slotCount - 1);
+        while (m_nameSlots[slot].index >= 0)
             slot = (slot + 1) & (slotCount - 1);
-        m_nameSlots[slot] = i;
+        m_nameSlots[slot] = {name.constData(), name.size(), i};
     }
+    m_compiled = std::make_unique<Compiled>();
     m_cache = std::make_unique<BlockCache>(m_db, m_quotedTable, m_fields);
     m_dirty = QBitArray(int(m_fields.size()));
 }
 
 Dataset::~Dataset() = default;
 
+namespace {
+
+// Other spellings of a field name: blanks, brackets, letter case.
+[[gnu::noinline]] int spelledIndex(const QHash<QString, int> &byUpperName, const QString &name)
+{
+    QString key = name.trimmed();
+    if (key.startsWith(QLatin1Char('[')) && key.endsWith(QLatin1Char(']')))
+        key = key.mid(1, key.size() - 2).trimmed();
+    return byUpperName.value(key.toUpper(), -1);
+}
+
+} // namespace
+
 int Dataset::fieldIndex(const QString &name) const
 {
     // Code names fields as they are declared; only other spellings need work.
     const size_t mask = m_nameSlots.size() - 1;
-    for (size_t slot = nameHash(name) & mask; m_nameSlots[slot] >= 0; slot = (slot + 1) & mask) {
-        if (sameName(m_fields[m_nameSlots[slot]].name, name))
-            return m_nameSlots[slot];
+    const qsizetype size = name.size();
+    for (size_t slot = nameHash(name) & mask; m_nameSlots[slot].index >= 0;
+         slot = (slot + 1) & mask) {
+        const NameSlot &s = m_nameSlots[slot];
+        if (s.size == size &&
+            std::memcmp(s.name, name.constData(), size_t(size) * sizeof(QChar)) == 0)
+            return s.index;
     }
-    QString key = name.trimmed();
-    if (key.startsWith(QLatin1Char('[')) && key.endsWith(QLatin1Char(']')))
-        key = key.mid(1, key.size() - 2).trimmed();
-    return m_fieldIndex.value(key.toUpper(), -1);
+    return spelledIndex(m_fieldIndex, name);
 }
 
-int Dataset::checkedFieldIndex(const QString &name) const
+void Dataset::missingField(const QString &name) const
 {
-    const int index = fieldIndex(name);
-    if (index < 0)
-        throw EngineError(
-            QStringLiteral("'%1' alanı bu veri kümesinde (%2) yok.").arg(name, m_table));
-    return index;
+    throw EngineError(QStringLiteral("'%1' alanı bu veri kümesinde (%2) yok.").arg(name, m_table));
 }
 
 // ---------------------------------------------------------------- opening
@@ -136,7 +189,7 @@ void Dataset::close()
     m_state = State::Inactive;
     m_ids.clear();
     std::vector<qint64>().swap(m_spareIds);
-    m_posOf.clear();
+    std::vector<qint32>().swap(m_posIndex);
     m_posOfValid = false;
     m_cache->clear();
     m_pos = -1;
@@ -149,12 +202,22 @@ void Dataset::close()
 
 // ---------------------------------------------------------------- selection
 
-Dataset::Selection Dataset::compileSelection(bool filtered, const QString &filterText,
-                                             FilterOptions options, const QString &indexNames) const
+std::shared_ptr<Dataset::Selection> Dataset::compileSelection(bool filtered,
+                                                              const QString &filterText,
+                                                              FilterOptions options,
+                                                              const QString &indexNames) const
 {
-    Selection s;
+    const bool applied = filtered && !filterText.trimmed().isEmpty();
+    Compiled::Key key{indexNames, applied ? filterText : QString(),
+                      applied ? (options.testFlag(FoCaseInsensitive) ? 2 : 1) : 0};
+    auto &selections = m_compiled->selections;
+    if (const auto found = selections.find(key); found != selections.end())
+        return found->second;
+
+    auto compiled = std::make_shared<Selection>();
+    Selection &s = *compiled;
     s.keyFields = QBitArray(int(m_fields.size()));
-    if (filtered && !filterText.trimmed().isEmpty()) {
+    if (applied) {
         const FilterExpression expr = FilterExpression::parse(filterText);
         const FilterExpression::Sql sql = expr.toSql(m_fields, options.testFlag(FoCaseInsensitive));
         s.where = sql.where;
@@ -180,21 +243,29 @@ Dataset::Selection Dataset::compileSelection(bool filtered, const QString &filte
     }
     order << QStringLiteral("rowid");
     s.order = order.join(QStringLiteral(", "));
-    return s;
+    for (const QVariant &v : std::as_const(s.binds)) {
+        const bool text = v.isValid() && !v.isNull() && v.typeId() == QMetaType::QString;
+        s.utf8 << (text ? v.toString().toUtf8() : QByteArray());
+    }
+    s.rows = HeldStatement(QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3")
+                               .arg(m_quotedTable, s.where, s.order));
+    if (qsizetype(selections.size()) >= selectionCacheSize)
+        selections.clear();
+    selections.emplace(std::move(key), compiled);
+    return compiled;
 }
 
-void Dataset::applySelection(const Selection &s)
+void Dataset::applySelection(std::shared_ptr<Selection> s)
 {
-    m_selection = s;
-    m_locateSql.clear();
+    m_selection = std::move(s);
 }
 
 void Dataset::rebuild()
 {
-    Statement &st = m_db.cached(QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3")
-                                    .arg(m_quotedTable, m_selection.where, m_selection.order));
+    Selection &selection = *m_selection;
+    Statement &st = selection.rows.in(m_db);
     StatementScope scope(st);
-    st.bindAll(m_selection.binds);
+    selection.bind(st);
     // Read into the spare list, so a failure leaves the current one intact.
     std::vector<qint64> &ids = m_spareIds;
     ids.clear();
@@ -270,22 +341,67 @@ int Dataset::positionOf(qint64 id, int hint)
     if (hint >= 0 && hint < int(m_ids.size()) && m_ids[size_t(hint)] == id)
         return hint;
     if (m_posOfValid)
-        return m_posOf.value(id, -1);
+        return indexOfId(id);
     // One look-up does not pay for building the index of every row.
     const auto it = std::find(m_ids.begin(), m_ids.end(), id);
     return it == m_ids.end() ? -1 : int(it - m_ids.begin());
 }
 
+namespace {
+
+size_t idSlot(qint64 id, size_t mask)
+{
+    return size_t((quint64(id) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+} // namespace
+
+void Dataset::buildPositionIndex()
+{
+    m_posOfValid = true;
+    m_posIndex.clear();
+    if (m_ids.empty()) {
+        m_posDirect = true;
+        m_posBase = 0;
+        return;
+    }
+    const auto [low, high] = std::minmax_element(m_ids.begin(), m_ids.end());
+    const quint64 span = quint64(*high) - quint64(*low);
+    m_posDirect = span < quint64(m_ids.size()) * 4 + 64;
+    if (m_posDirect) {
+        m_posBase = *low;
+        m_posIndex.assign(size_t(span) + 1, -1);
+        for (size_t i = 0; i < m_ids.size(); ++i)
+            m_posIndex[size_t(m_ids[i] - m_posBase)] = qint32(i);
+        return;
+    }
+    size_t slotCount = 16;
+    while (slotCount < m_ids.size() * 2)
+        slotCount *= 2;
+    m_posIndex.assign(slotCount, -1);
+    const size_t mask = slotCount - 1;
+    for (size_t i = 0; i < m_ids.size(); ++i) {
+        size_t slot = idSlot(m_ids[i], mask);
+        while (m_posIndex[slot] >= 0)
+            slot = (slot + 1) & mask;
+        m_posIndex[slot] = qint32(i);
+    }
+}
+
 int Dataset::indexOfId(qint64 id)
 {
-    if (!m_posOfValid) {
-        m_posOf.clear();
-        m_posOf.reserve(qsizetype(m_ids.size()));
-        for (int i = 0; i < int(m_ids.size()); ++i)
-            m_posOf.insert(m_ids[size_t(i)], i);
-        m_posOfValid = true;
+    if (!m_posOfValid)
+        buildPositionIndex();
+    if (m_posDirect) {
+        const quint64 at = quint64(id) - quint64(m_posBase);
+        return at < m_posIndex.size() ? m_posIndex[size_t(at)] : -1;
     }
-    return m_posOf.value(id, -1);
+    const size_t mask = m_posIndex.size() - 1;
+    for (size_t slot = idSlot(id, mask); m_posIndex[slot] >= 0; slot = (slot + 1) & mask) {
+        if (m_ids[size_t(m_posIndex[slot])] == id)
+            return m_posIndex[slot];
+    }
+    return -1;
 }
 
 qint64 Dataset::currentId() const
@@ -310,7 +426,7 @@ void Dataset::applyFilterChange(bool filtered, const QString &text, FilterOption
     const bool willApply = filtered && !text.trimmed().isEmpty();
     // A filter that cannot be used is refused before anything changes: the
     // dataset keeps its filter, its rows, its current record and any edit.
-    Selection selection;
+    std::shared_ptr<Selection> selection;
     if (isActive() && (willApply || wasApplied))
         selection = compileSelection(filtered, text, options, m_indexFieldNames);
     checkBrowseMode();
@@ -319,7 +435,7 @@ void Dataset::applyFilterChange(bool filtered, const QString &text, FilterOption
     m_filtered = filtered;
     if (!isActive() || (!willApply && !wasApplied))
         return;
-    applySelection(selection);
+    applySelection(std::move(selection));
     rebuild();
     goFirstAfterChange();
 }
@@ -348,9 +464,9 @@ void Dataset::setFilterOptions(FilterOptions options)
 void Dataset::setIndexFieldNames(const QString &names)
 {
     checkBrowseMode();
-    const Selection s = compileSelection(m_filtered, m_filterText, m_filterOptions, names);
+    auto s = compileSelection(m_filtered, m_filterText, m_filterOptions, names);
     m_indexFieldNames = names;
-    applySelection(s);
+    applySelection(std::move(s));
     if (!isActive())
         return;
     const qint64 keep = currentId();
@@ -595,7 +711,7 @@ void Dataset::post()
     // table changed behind this cursor, is the row list read again.
     bool keyTouched = inserting || !wasSynced;
     for (int i = 0; i < m_fields.size() && !keyTouched; ++i)
-        keyTouched = m_dirty.testBit(i) && m_selection.keyFields.testBit(i);
+        keyTouched = m_dirty.testBit(i) && m_selection->keyFields.testBit(i);
 
     const int oldPos = inserting ? m_posBeforeInsert : m_pos;
     m_buffer.clear();
@@ -709,20 +825,25 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
                                                                         : Equal;
     QString text;
     QVariant key;
+    // A number given as a number (a school number) is bound as it is.
+    const bool plainNumber = kind == Equal && f.type == FieldType::Float &&
+                             value.typeId() == QMetaType::Double &&
+                             std::isfinite(*static_cast<const double *>(value.constData()));
     if (kind != Missing && f.isTextual())
         text = ci ? turkish::fold(value.toString()) : value.toString();
-    else if (kind != Missing)
+    else if (kind != Missing && !plainNumber)
         key = value.typeId() == QMetaType::QString ? fieldformat::parse(f, value.toString())
                                                    : fieldformat::normalise(f, value);
 
     // The statement depends only on the field, the kind of match and the
-    // selection, so it is made once per selection.
+    // selection, so it is made once per selection and kept at hand.
+    Selection &selection = *m_selection;
     const int sqlKey = (index * 4 + kind) * 2 + (ci ? 1 : 0);
-    auto sql = m_locateSql.constFind(sqlKey);
-    if (sql == m_locateSql.constEnd()) {
+    auto held = selection.locate.find(sqlKey);
+    if (held == selection.locate.end()) {
         const QString col = quoted(f.name);
         const QString lhs = ci ? QStringLiteral("tr_fold(%1)").arg(col) : col;
-        const int first = int(m_selection.binds.size()) + 1;
+        const int first = int(selection.binds.size()) + 1;
         QString cond;
         if (kind == Missing)
             cond = f.isTextual() ? QStringLiteral("(%1 IS NULL OR %1 = '')").arg(col)
@@ -731,22 +852,26 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
             cond = QStringLiteral("substr(%1, 1, ?%2) = ?%3").arg(lhs).arg(first).arg(first + 1);
         else
             cond = QStringLiteral("%1 = ?%2").arg(lhs).arg(first);
-        sql = m_locateSql.insert(
-            sqlKey, QStringLiteral("SELECT rowid FROM %1 WHERE (%2) AND (%3) "
-                                   "ORDER BY %4 LIMIT 1")
-                        .arg(m_quotedTable, m_selection.where, cond, m_selection.order));
+        const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE (%2) AND (%3) "
+                                           "ORDER BY %4 LIMIT 1")
+                                .arg(m_quotedTable, selection.where, cond, selection.order);
+        held = selection.locate.emplace(sqlKey, HeldStatement(sql)).first;
     }
-    Statement &st = m_db.cached(*sql);
+    Statement &st = held->second.in(m_db);
     qint64 id = 0;
     {
         StatementScope scope(st);
-        st.bindAll(m_selection.binds);
-        const int first = int(m_selection.binds.size()) + 1;
+        selection.bind(st);
+        const int first = int(selection.binds.size()) + 1;
         if (kind == Prefix) {
             st.bind(first, qint64(turkish::characterCount(text)));
             st.bind(first + 1, text);
+        } else if (kind == Equal && f.isTextual()) {
+            st.bind(first, QVariant(text));
+        } else if (plainNumber) {
+            st.bindDouble(first, *static_cast<const double *>(value.constData()));
         } else if (kind == Equal) {
-            st.bind(first, f.isTextual() ? QVariant(text) : key);
+            st.bind(first, key);
         }
         if (!st.step())
             return false;
@@ -775,7 +900,7 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
 
 QVector<QVariant> Dataset::readRecord(qint64 id)
 {
-    Statement &st = m_db.cached(m_readRecordSql);
+    Statement &st = m_readRecord->in(m_db);
     StatementScope scope(st);
     st.bind(1, id);
     QVector<QVariant> values;

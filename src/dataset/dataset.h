@@ -14,6 +14,7 @@
 class BlockCache;
 struct CachedColumn;
 class Database;
+class HeldStatement;
 
 // A table cursor: the records of one table that the filter lets through, in
 // the chosen order, one of them current. Several cursors may stand on one table
@@ -47,7 +48,13 @@ public:
     int fieldCount() const { return int(m_fields.size()); }
     int fieldIndex(const QString &name) const;
     // Throws EngineError for a field the cursor does not expose.
-    int checkedFieldIndex(const QString &name) const;
+    int checkedFieldIndex(const QString &name) const
+    {
+        const int index = fieldIndex(name);
+        if (index < 0)
+            missingField(name);
+        return index;
+    }
     const FieldDef &field(const QString &name) const { return m_fields[checkedFieldIndex(name)]; }
     const FieldDef &field(int index) const { return m_fields[index]; }
 
@@ -144,16 +151,15 @@ signals:
     void afterPost();
 
 private:
-    struct Selection {
-        QString where;
-        QVariantList binds;
-        QString order;
-        QBitArray keyFields;
-    };
+    // The view's WHERE and ORDER BY with their bound values and statements.
+    struct Selection;
 
-    Selection compileSelection(bool filtered, const QString &filterText, FilterOptions options,
-                               const QString &indexNames) const;
-    void applySelection(const Selection &s);
+    [[noreturn]] void missingField(const QString &name) const;
+    // The same filter and order give the same selection: compiled once.
+    std::shared_ptr<Selection> compileSelection(bool filtered, const QString &filterText,
+                                                FilterOptions options,
+                                                const QString &indexNames) const;
+    void applySelection(std::shared_ptr<Selection> s);
     void startInsert(bool appending);
     void rebuild();
     // Rereads the row list when the table changed; true when the record the
@@ -163,6 +169,7 @@ private:
     void goFirstAfterChange();
     // Position of a row id: index, for repeated look-ups (Locate) ...
     int indexOfId(qint64 id);
+    void buildPositionIndex();
     // ... and a single look-up, tried first at the position given.
     int positionOf(qint64 id, int hint);
     qint64 currentId() const;
@@ -184,23 +191,35 @@ private:
     QString m_quotedTable;
     FieldList m_fields;
     QHash<QString, int> m_fieldIndex; // by upper-case name
-    // Open addressing over the declared names, for the look-ups of every read.
-    std::vector<int> m_nameSlots;
+    // Open addressing over the declared names, for the look-ups of every read;
+    // index -1 marks a free slot.
+    struct NameSlot {
+        const QChar *name = nullptr;
+        qsizetype size = 0;
+        int index = -1;
+    };
+    std::vector<NameSlot> m_nameSlots;
     QString m_primaryOrder;
-    QString m_readRecordSql;
+    std::unique_ptr<HeldStatement> m_readRecord;
 
     State m_state = State::Inactive;
     QString m_filterText;
     bool m_filtered = false;
     FilterOptions m_filterOptions;
     QString m_indexFieldNames;
-    Selection m_selection;
-    // Statements made once: Locate by field and kind of match.
-    QHash<int, QString> m_locateSql;
+    std::shared_ptr<Selection> m_selection;
+    // Selections compiled so far, by filter, filter options and order.
+    struct Compiled;
+    std::unique_ptr<Compiled> m_compiled;
 
     std::vector<qint64> m_ids;
     std::vector<qint64> m_spareIds; // the list before the last reread, kept for its memory
-    QHash<qint64, int> m_posOf;
+    // Position of every row id of the view, made by the first Locate after the
+    // row list changed: a table by id where the ids lie close together (row
+    // ids nearly always do), else open addressing; -1 marks no row.
+    std::vector<qint32> m_posIndex;
+    qint64 m_posBase = 0;
+    bool m_posDirect = false;
     bool m_posOfValid = false;
     int m_pos = -1;
     bool m_eof = true;

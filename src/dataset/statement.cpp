@@ -92,6 +92,28 @@ void Statement::bind(int index, const QVariant &value)
         throw EngineError(sqliteErrorText(rc, QString::fromUtf8(sqlite3_errmsg(m_db))), rc);
 }
 
+void Statement::bindInt64(int index, qint64 value)
+{
+    const int rc = sqlite3_bind_int64(m_stmt, index, value);
+    if (rc != SQLITE_OK)
+        throw EngineError(sqliteErrorText(rc, QString::fromUtf8(sqlite3_errmsg(m_db))), rc);
+}
+
+void Statement::bindDouble(int index, double value)
+{
+    const int rc = sqlite3_bind_double(m_stmt, index, value);
+    if (rc != SQLITE_OK)
+        throw EngineError(sqliteErrorText(rc, QString::fromUtf8(sqlite3_errmsg(m_db))), rc);
+}
+
+void Statement::bindStaticText(int index, const QByteArray &utf8)
+{
+    const int rc =
+        sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+    if (rc != SQLITE_OK)
+        throw EngineError(sqliteErrorText(rc, QString::fromUtf8(sqlite3_errmsg(m_db))), rc);
+}
+
 void Statement::bindAll(const QVariantList &values, int first)
 {
     for (int i = 0; i < values.size(); ++i)

@@ -21,6 +21,11 @@ public:
     void reset();
     void bind(int index, const QVariant &value);
     void bindAll(const QVariantList &values, int first = 1);
+    // The same without a QVariant in between. bindStaticText does not copy:
+    // the bytes must stay until the statement is reset (StatementScope).
+    void bindInt64(int index, qint64 value);
+    void bindDouble(int index, double value);
+    void bindStaticText(int index, const QByteArray &utf8);
     int parameterCount() const;
     QString parameterName(int index) const;
 
