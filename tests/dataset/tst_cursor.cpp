@@ -3,6 +3,7 @@
 #include "data/datalar.h"
 #include "dataset/database.h"
 #include "dataset/dataset.h"
+#include "dataset/statement.h"
 #include "dataset/turkish.h"
 #include "enginecases.h"
 
@@ -57,6 +58,9 @@ private slots:
     void movingEndsEdit_data();
     void movingEndsEdit();
     void valuesOfManyRows();
+    void textsAFieldRepeats();
+    void locateOverScatteredRowIds();
+    void statementsLetGoAreMadeAgain();
 };
 
 void TestCursor::orders_data()
@@ -430,6 +434,107 @@ void TestCursor::valuesOfManyRows()
         QCOMPARE(ds->cellValue(rows - 1 - pos, 1).toString(),
                  QString("Öğrenci %1").arg(rows - pos));
     }
+}
+
+void TestCursor::textsAFieldRepeats()
+{
+    // Texts that come again and again, some alike in length and in their
+    // first and last eight bytes, some longer than any kept, an empty one:
+    // every row reads its own.
+    DataFixture f;
+    const QStringList lessons{
+        "Matematik",
+        "Türkçe",
+        "Fizik ve Kimya dersleri: iyi",
+        "Fizik ve Kimya dersleri: az",
+        "Biyoloji, Coğrafya, Tarih ve Din Kültürü ve Ahlak",
+        "Biyoloji, Coğrafya, Tarih ve Din Kültürü ve AhlaK",
+        "",
+        "AAAAAAAA-1-ZZZZZZZZ",
+        "AAAAAAAA-2-ZZZZZZZZ",
+    };
+    const int rows = 700;
+    auto lessonOf = [&](int no) {
+        // Beyond the listed ones, 120 more texts: more than one field keeps.
+        return no % 3 ? lessons[no % lessons.size()] : QString("Ders %1").arg(no % 120);
+    };
+    {
+        SeedBatch batch(f.db());
+        for (int no = 1; no <= rows; ++no)
+            insertStudent(f.db(), no, QString("Öğrenci %1").arg(no), no % 2 ? "9-A" : "10-B",
+                          {{"OG1_BASARILI_DERSLERI", lessonOf(no)}});
+    }
+    Dataset *ds = f.data().TKayitlar;
+    for (int round = 0; round < 2; ++round) {
+        int no = 0;
+        for (ds->first(); !ds->eof(); ds->next()) {
+            ++no;
+            QCOMPARE(ds->asString("OB_SINIFI"), QString(no % 2 ? "9-A" : "10-B"));
+            QCOMPARE(ds->asString("OG1_BASARILI_DERSLERI"), lessonOf(no));
+        }
+        QCOMPARE(no, rows);
+    }
+    const int field = ds->fieldIndex("OG1_BASARILI_DERSLERI");
+    for (int row : {0, 5, 6, 7, 8, 401, 699})
+        QCOMPARE(ds->cellValue(row, field).toString(), lessonOf(row + 1));
+}
+
+void TestCursor::locateOverScatteredRowIds()
+{
+    // Row ids far apart, as a file written by other programs may have them,
+    // and then close together again.
+    DataFixture f;
+    seed(f.db());
+    Dataset *ds = f.data().TKayitlar;
+    for (const char *move : {"rowid * 1000003 + 7", "(rowid - 7) / 1000003"}) {
+        f.db().execScript(QString("UPDATE Veriler SET rowid = %1").arg(move));
+        ds->refresh();
+        for (int no : {15, 1, 8, 2, 14, 7, 9}) {
+            QVERIFY(ds->locate("OB_OKUL_NO", no));
+            QCOMPARE(ds->asInteger("OB_OKUL_NO"), no);
+            QCOMPARE(ds->recNo(), no - 1);
+        }
+        QVERIFY(!ds->locate("OB_OKUL_NO", 16));
+    }
+}
+
+void TestCursor::statementsLetGoAreMadeAgain()
+{
+    // Between two reads, enough other statements pass through the
+    // connection's cache to push out every one the cursor keeps at hand.
+    DataFixture f;
+    seed(f.db());
+    Dataset *ds = f.data().TKayitlar;
+    auto crowd = [&](int from) {
+        for (int i = from; i < from + 200; ++i) {
+            Statement &st = f.db().cached(QString("SELECT %1").arg(i));
+            StatementScope scope(st);
+            st.step();
+        }
+    };
+    ds->setIndexFieldNames("OB_SINIFI;OB_OKUL_NO");
+    ds->setFilter("[OB_SINIFI] = '9-A'");
+    ds->setFiltered(true);
+    QVERIFY(ds->locate("OB_OKUL_NO", 11));
+    QCOMPARE(ds->asString("OB_ADI_SOYADI"), QString("Işıl Bal"));
+    crowd(0);
+    QVERIFY(ds->locate("OB_OKUL_NO", 14));
+    QCOMPARE(ds->asString("OB_ADI_SOYADI"), QString("Osman İz"));
+    QVERIFY(!ds->locate("OB_OKUL_NO", 12));
+    ds->edit();
+    ds->setValue("OB_EV_ADRESI", QString("Yeni Mah."));
+    crowd(1000);
+    ds->post();
+    QCOMPARE(addressOf(f.db(), 14), QString("Yeni Mah."));
+    crowd(2000);
+    ds->setFiltered(false);
+    crowd(3000);
+    ds->setFiltered(true);
+    QCOMPARE(walkNumbers(*ds), (Numbers{1, 3, 10, 11, 14}));
+    crowd(4000);
+    ds->refresh();
+    QCOMPARE(walkNames(*ds),
+             (QStringList{"Şule Ay", "Ümit Er", "ayşe Gül", "Işıl Bal", "Osman İz"}));
 }
 
 VELMORA_TEST_MAIN(TestCursor)

@@ -46,6 +46,7 @@ private slots:
     void badFilterLeavesDatasetAsItWas_data();
     void badFilterLeavesDatasetAsItWas();
     void filteredSwitchAndOptions();
+    void sameFilterUnderOtherOptionsAndOrders();
     void locateCountsCharactersLikeSqlite();
 };
 
@@ -221,6 +222,38 @@ void TestFilter::filteredSwitchAndOptions()
     ds->setFilter(QString());
     ds->setFiltered(true);
     QCOMPARE(ds->recordCount(), int(everyone.size()));
+}
+
+void TestFilter::sameFilterUnderOtherOptionsAndOrders()
+{
+    // A filter text met again, with each letter-case option and order, as a
+    // window switching back and forth sets them.
+    DataFixture f;
+    seed(f.db());
+    Dataset *ds = f.data().TKayitlar;
+    ds->setFilter(QStringLiteral("[OB_ADI_SOYADI] = 'A*'"));
+    ds->setFiltered(true);
+    const struct {
+        bool caseInsensitive;
+        const char *order;
+        Numbers expected;
+    } steps[] = {
+        {false, "", {1, 2, 9, 10, 11}},
+        {true, "", {1, 2, 3, 9, 10, 11}},
+        {true, "OB_SINIFI;OB_OKUL_NO", {9, 10, 11, 1, 2, 3}},
+        {false, "OB_SINIFI;OB_OKUL_NO", {9, 10, 11, 1, 2}},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto &step : steps) {
+            ds->setFilterOptions(step.caseInsensitive
+                                     ? Dataset::FilterOptions(Dataset::FoCaseInsensitive)
+                                     : Dataset::FilterOptions());
+            ds->setIndexFieldNames(QString::fromLatin1(step.order));
+            QCOMPARE(walkNumbers(*ds), step.expected);
+            QVERIFY(ds->locate("OB_OKUL_NO", 2));
+            QCOMPARE(ds->recNo(), int(step.expected.indexOf(2)));
+        }
+    }
 }
 
 void TestFilter::locateCountsCharactersLikeSqlite()
