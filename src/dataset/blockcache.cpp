@@ -294,6 +294,12 @@ QString TextMemo::text(const char *utf8, qsizetype size)
     return slot.text;
 }
 
+QString CachedColumn::make(qint32 start, qint32 length) const
+{
+    return memo ? memo->text(text.data() + start, length)
+                : QString::fromUtf8(text.data() + start, length);
+}
+
 QVariant CachedColumn::at(int row) const
 {
     const auto [start, length] = spans[size_t(row)];

@@ -49,11 +49,7 @@ struct CachedColumn {
     double numberAt(int row) const;
 
 private:
-    QString make(qint32 start, qint32 length) const
-    {
-        return memo ? memo->text(text.data() + start, length)
-                    : QString::fromUtf8(text.data() + start, length);
-    }
+    QString make(qint32 start, qint32 length) const;
 };
 
 // The field values a cursor has read, kept by blocks of neighbouring rows of

@@ -234,6 +234,15 @@ Statement &Database::cached(const QString &sql)
     return *m_lru.front();
 }
 
+Statement &HeldStatement::in(Database &db)
+{
+    if (!m_statement || m_epoch != db.statementEpoch()) {
+        m_statement = &db.cached(m_sql);
+        m_epoch = db.statementEpoch();
+    }
+    return *m_statement;
+}
+
 void Database::execScript(const QString &sql)
 {
     char *error = nullptr;

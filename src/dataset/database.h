@@ -107,14 +107,8 @@ public:
     explicit HeldStatement(QString sql) : m_sql(std::move(sql)) {}
 
     const QString &sql() const { return m_sql; }
-    Statement &in(Database &db)
-    {
-        if (!m_statement || m_epoch != db.statementEpoch()) {
-            m_statement = &db.cached(m_sql);
-            m_epoch = db.statementEpoch();
-        }
-        return *m_statement;
-    }
+    // The statement, from the cache of the given connection.
+    Statement &in(Database &db);
 
 private:
     QString m_sql;
