@@ -265,12 +265,8 @@ void BlockCache::loadSegment(const std::vector<qint64> &ids, Segments::iterator 
     }
 }
 
-QString TextMemo::text(const char *utf8, qsizetype size)
+QString TextMemo::lookUp(const char *utf8, qsizetype size)
 {
-    // A field whose texts are nearly all different makes them each time:
-    // looking up costs more than it saves there.
-    if (size > longest || size == 0 || m_misses > 8 * m_hits + 256)
-        return QString::fromUtf8(utf8, size);
     // Length, first and last eight bytes: enough to spread a field's texts.
     quint64 head = 0, tail = 0;
     if (size >= 8) {

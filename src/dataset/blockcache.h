@@ -18,7 +18,14 @@
 // come again stops being looked up here.
 class TextMemo {
 public:
-    QString text(const char *utf8, qsizetype size);
+    QString text(const char *utf8, qsizetype size)
+    {
+        // A field whose texts are nearly all different makes them each time:
+        // looking up costs more than it saves there.
+        if (size > longest || size == 0 || m_misses > 8 * m_hits + 256)
+            return QString::fromUtf8(utf8, size);
+        return lookUp(utf8, size);
+    }
 
 private:
     static constexpr int slotCount = 64;
@@ -28,6 +35,8 @@ private:
         char bytes[longest];
         QString text;
     };
+    QString lookUp(const char *utf8, qsizetype size);
+
     Slot m_slots[slotCount];
     qint64 m_hits = 0;
     qint64 m_misses = 0;

@@ -120,6 +120,25 @@ Dataset::~Dataset() = default;
 
 namespace {
 
+// Compared in place: names are short, a call to memcmp costs more.
+bool sameBytes(const void *a, const void *b, size_t size)
+{
+    const auto *x = static_cast<const char *>(a);
+    const auto *y = static_cast<const char *>(b);
+    for (; size >= 8; size -= 8, x += 8, y += 8) {
+        quint64 u, v;
+        std::memcpy(&u, x, 8);
+        std::memcpy(&v, y, 8);
+        if (u != v)
+            return false;
+    }
+    for (; size > 0; --size, ++x, ++y) {
+        if (*x != *y)
+            return false;
+    }
+    return true;
+}
+
 // Other spellings of a field name: blanks, brackets, letter case.
 [[gnu::noinline]] int spelledIndex(const QHash<QString, int> &byUpperName, const QString &name)
 {
@@ -139,8 +158,7 @@ int Dataset::fieldIndex(const QString &name) const
     for (size_t slot = nameHash(name) & mask; m_nameSlots[slot].index >= 0;
          slot = (slot + 1) & mask) {
         const NameSlot &s = m_nameSlots[slot];
-        if (s.size == size &&
-            std::memcmp(s.name, name.constData(), size_t(size) * sizeof(QChar)) == 0)
+        if (s.size == size && sameBytes(s.name, name.constData(), size_t(size) * sizeof(QChar)))
             return s.index;
     }
     return spelledIndex(m_fieldIndex, name);
@@ -987,7 +1005,7 @@ bool Dataset::isNull(const QString &name)
 QString Dataset::asString(const QString &name)
 {
     const int index = checkedFieldIndex(name);
-    const FieldDef &f = m_fields[index];
+    const FieldDef &f = m_fields.at(index);
     int row = 0;
     if (f.isTextual()) {
         const CachedColumn *column = currentColumn(index, row);
@@ -1005,7 +1023,7 @@ qint64 Dataset::asInteger(const QString &name)
     // A school number is a float field holding a whole number.
     const int index = checkedFieldIndex(name);
     int row = 0;
-    if (m_fields[index].type == FieldType::Float) {
+    if (m_fields.at(index).type == FieldType::Float) {
         const CachedColumn *column = currentColumn(index, row);
         return qint64(std::llround(column ? column->numberAt(row) : current(index).toDouble()));
     }
