@@ -31,7 +31,7 @@ VELMORA_SHOT(import_result)
     school.students[41][QStringLiteral("OB_OKUL_NO")] = 1040.0;
     school.writeTo(source);
     {
-        Tfrm_paradox_aktarimi window;
+        Tfrm_paradox_aktarimi window(*data);
         window.KlasorEdit->setText(QDir::toNativeSeparators(source));
         window.show();
         window.AktarButtonClick();

@@ -1,5 +1,7 @@
 #include "data/datalar.h"
 
+#include "data/classlist.h"
+
 #include "data/backup.h"
 #include "data/schema.h"
 #include "data/sqlhelp.h"
@@ -267,6 +269,7 @@ Tdatalar::Tdatalar(const QString &dataFolder, QObject *parent)
     DOgretmenler = new DataSource(TOgretmenler, this);
     DKayitlar = new DataSource(TKayitlar, this);
     DSorgulama = new DataSource(TSorgulama, this);
+    m_classList = new ClassList(*m_db, this);
 }
 
 Tdatalar::~Tdatalar()

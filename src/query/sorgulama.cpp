@@ -2,8 +2,8 @@
 
 #include "data/studentsearch.h"
 
-#include "app/anasayfa.h"
-#include "app/context.h"
+#include "data/classlist.h"
+#include "data/crosswindow.h"
 #include "data/datalar.h"
 #include "dataset/dataset.h"
 #include "dbui/csvexport.h"
@@ -12,7 +12,6 @@
 #include "dbui/listpopup.h"
 #include "dbui/messages.h"
 #include "dbui/windowhelpers.h"
-#include "records/kayit_girisi.h"
 #include "reports/raporlar.h"
 #include "reports/reportmenus.h"
 
@@ -53,11 +52,6 @@ const QString classOrder = QStringLiteral("OB_SINIFI;OB_OKUL_NO");
 const QString schoolNoField = QStringLiteral("OB_OKUL_NO");
 const QString nameField = QStringLiteral("OB_ADI_SOYADI");
 
-Dataset *students()
-{
-    return app().datalar->TKayitlar;
-}
-
 QToolButton *speedButton(const char *name, const QString &caption, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
@@ -87,7 +81,8 @@ QToolButton *toolbarButton(const char *name, const QString &caption, const QStri
 
 } // namespace
 
-Tfrm_sorgulama::Tfrm_sorgulama(QWidget *parent) : QWidget(parent, Qt::Window)
+Tfrm_sorgulama::Tfrm_sorgulama(Tdatalar &data, CrossWindowValues &values, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_data(data), m_values(values)
 {
     setObjectName(QStringLiteral("frm_sorgulama"));
     setWindowTitle(designCaption);
@@ -208,10 +203,10 @@ Tfrm_sorgulama::Tfrm_sorgulama(QWidget *parent) : QWidget(parent, Qt::Window)
 
     DBGrid1 = new DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->bind(app().datalar->DKayitlar, {{schoolNoField, {}, Qt::AlignCenter},
-                                             {nameField},
-                                             {QStringLiteral("OB_CINSIYETI")},
-                                             {QStringLiteral("OB_SINIFI"), {}, Qt::AlignCenter}});
+    DBGrid1->bind(m_data.DKayitlar, {{schoolNoField, {}, Qt::AlignCenter},
+                                     {nameField},
+                                     {QStringLiteral("OB_CINSIYETI")},
+                                     {QStringLiteral("OB_SINIFI"), {}, Qt::AlignCenter}});
     DBGrid1->setTabStop(false);
     // The name takes whatever width the window gives the grid.
     DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -322,10 +317,8 @@ void Tfrm_sorgulama::FormShow()
     setPanel(0, totalLabel + QString::number(students()->recordCount()));
     // A count left from an earlier opening would describe a search that is gone.
     setPanel(1, foundLabel);
-    const QComboBox *classList = app().frm_anasayfa->Sinif_List;
     Siniflar->clear();
-    for (int i = 0; i < classList->count(); ++i)
-        Siniflar->addItem(classList->itemText(i));
+    Siniflar->addItems(m_data.classList().names());
     Siniflar->setCurrentIndex(0);
     SpeedButton4Click();
     students()->setIndexFieldNames(classOrder);
@@ -378,15 +371,15 @@ void Tfrm_sorgulama::SpeedButton3Click()
     // The stored value finds this very record again, even one whose number
     // is no whole number or too large for the cross-window value.
     const QVariant stored = ds->value(schoolNoField);
-    app().values.SelectedSchoolNo = qint32(ds->asInteger(schoolNoField));
+    m_values.SelectedSchoolNo = qint32(ds->asInteger(schoolNoField));
     resetStudents();
     if (!ds->locate(schoolNoField, stored, Dataset::LoCaseInsensitive)) {
         messages().error(recordGoneText);
         return;
     }
     hide();
-    app().values.EntryMode = QLatin1Char('2');
-    app().frm_kayit_girisi->show();
+    m_values.EntryMode = QLatin1Char('2');
+    emit entryWindowWanted();
 }
 
 void Tfrm_sorgulama::DBGrid1DblClick()
@@ -397,7 +390,7 @@ void Tfrm_sorgulama::DBGrid1DblClick()
 
 void Tfrm_sorgulama::SpeedButton5Click()
 {
-    app().frm_anasayfa->show();
+    emit showMainWindow();
     close();
 }
 
@@ -411,7 +404,12 @@ void Tfrm_sorgulama::FormClose()
     if (isReportingVariant())
         reportsets::freeBoth();
     resetStudents();
-    app().frm_anasayfa->show();
+    emit showMainWindow();
+}
+
+Dataset *Tfrm_sorgulama::students() const
+{
+    return m_data.TKayitlar;
 }
 
 void Tfrm_sorgulama::resetStudents()

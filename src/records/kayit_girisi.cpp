@@ -1,7 +1,6 @@
 #include "records/kayit_girisi.h"
 
-#include "app/anasayfa.h"
-#include "app/context.h"
+#include "data/crosswindow.h"
 #include "data/datalar.h"
 #include "dataset/dataset.h"
 #include "dbui/dbcombobox.h"
@@ -12,7 +11,6 @@
 #include "dbui/guard.h"
 #include "dbui/messages.h"
 #include "dbui/windowhelpers.h"
-#include "records/bulunankayitlistesi.h"
 #include "records/pagecontrol.h"
 #include "reports/raporlar.h"
 #include "reports/reportmenus.h"
@@ -78,8 +76,8 @@ QString shownText(DBLookupComboBox *box)
 
 } // namespace
 
-Tfrm_kayit_girisi::Tfrm_kayit_girisi(QWidget *parent)
-    : QMainWindow(parent, windowhelpers::fixedSingleFlags())
+Tfrm_kayit_girisi::Tfrm_kayit_girisi(Tdatalar &data, CrossWindowValues &values, QWidget *parent)
+    : QMainWindow(parent, windowhelpers::fixedSingleFlags()), m_data(data), m_values(values)
 {
     setObjectName(QStringLiteral("frm_kayit_girisi"));
     setWindowTitle(newRecordCaption());
@@ -132,12 +130,12 @@ QString Tfrm_kayit_girisi::panelText(int panel) const
 
 Dataset *Tfrm_kayit_girisi::students() const
 {
-    return app().datalar->TKayitlar;
+    return m_data.TKayitlar;
 }
 
 Dataset *Tfrm_kayit_girisi::searches() const
 {
-    return app().datalar->TSorgulama;
+    return m_data.TSorgulama;
 }
 
 void Tfrm_kayit_girisi::buildMenus()
@@ -324,7 +322,7 @@ void Tfrm_kayit_girisi::showEvent(QShowEvent *event)
 
 void Tfrm_kayit_girisi::FormShow()
 {
-    CrossWindowValues &values = app().values;
+    CrossWindowValues &values = m_values;
     values.SaveSucceeded = false;
     // Counted before a new record is started.
     setRecordCount();
@@ -354,7 +352,7 @@ void Tfrm_kayit_girisi::FormShow()
 
 void Tfrm_kayit_girisi::Kaydet1Click()
 {
-    CrossWindowValues &values = app().values;
+    CrossWindowValues &values = m_values;
     values.SaveSucceeded = false;
     // What the focused box still holds goes into the record first.
     if (!commitPendingEdits(this, students()))
@@ -371,7 +369,7 @@ void Tfrm_kayit_girisi::refuse(const QString &text, QWidget *focus)
 
 void Tfrm_kayit_girisi::saveRecord()
 {
-    CrossWindowValues &values = app().values;
+    CrossWindowValues &values = m_values;
     Dataset *record = students();
     const QString nameField = QStringLiteral("OB_ADI_SOYADI");
     const QString numberField = QStringLiteral("OB_OKUL_NO");
@@ -442,8 +440,8 @@ void Tfrm_kayit_girisi::showDuplicate(const QString &foundName)
 {
     const QString text = duplicateText(DBEdit18->text().trimmed(), foundName);
     if (messages().ask(attention, text, MsgIcon::Warning, MsgButtons::YesNo) == MsgAnswer::Yes)
-        app().frm_bulunankayitlistesi->exec();
-    app().values.SaveSucceeded = false;
+        emit foundRecordsWanted();
+    m_values.SaveSucceeded = false;
     PageControl1->setCurrentIndex(0);
     DBEdit18->setFocus();
 }
@@ -459,7 +457,7 @@ void Tfrm_kayit_girisi::assignTeacher(bool focusBirthPlace)
     // always has its own teacher: the exact match is looked for, never the
     // teacher of a class that merely begins the same way (9-A, 9-AB).
     const QString className = shownText(DBLookupComboBox2);
-    Dataset *teachers = app().datalar->TOgretmenler;
+    Dataset *teachers = m_data.TOgretmenler;
     if (!className.isEmpty() &&
         teachers->locate(QStringLiteral("SINIFI"), className, Dataset::LoCaseInsensitive)) {
         Dataset *record = students();
@@ -473,7 +471,7 @@ void Tfrm_kayit_girisi::assignTeacher(bool focusBirthPlace)
 
 void Tfrm_kayit_girisi::Yeni1Click()
 {
-    CrossWindowValues &values = app().values;
+    CrossWindowValues &values = m_values;
     values.SaveSucceeded = false;
     if (!commitPendingEdits(this, students()))
         return;
@@ -504,7 +502,7 @@ void Tfrm_kayit_girisi::Yeni1Click()
 void Tfrm_kayit_girisi::KaydetYeni1Click()
 {
     Kaydet1Click();
-    if (app().values.SaveSucceeded)
+    if (m_values.SaveSucceeded)
         Yeni1Click();
 }
 
@@ -555,7 +553,7 @@ void Tfrm_kayit_girisi::closeEvent(QCloseEvent *event)
 
 bool Tfrm_kayit_girisi::FormClose()
 {
-    CrossWindowValues &values = app().values;
+    CrossWindowValues &values = m_values;
     Dataset *record = students();
     if (record->modified()) {
         switch (messages().ask(attention, changedOnCloseText, MsgIcon::Information,
@@ -577,7 +575,7 @@ bool Tfrm_kayit_girisi::FormClose()
     }
     values.EntryMode = QLatin1Char('0');
     searches()->setFiltered(false);
-    app().frm_anasayfa->show();
+    emit showMainWindow();
     reportsets::freeSingle();
     return true;
 }

@@ -10,6 +10,8 @@ class DBLookupComboBox;
 class DBMemo;
 class DBRadioGroup;
 class Dataset;
+class Tdatalar;
+struct CrossWindowValues;
 class PageControl;
 class QAction;
 class QCheckBox;
@@ -40,7 +42,7 @@ class QToolButton;
 class Tfrm_kayit_girisi : public QMainWindow {
     Q_OBJECT
 public:
-    explicit Tfrm_kayit_girisi(QWidget *parent = nullptr);
+    Tfrm_kayit_girisi(Tdatalar &data, CrossWindowValues &values, QWidget *parent = nullptr);
     ~Tfrm_kayit_girisi() override;
 
     static QString newRecordCaption();
@@ -151,6 +153,16 @@ public:
     void SnfBilgiGirii1Click();
     void renciBilgiGirii1Click();
 
+signals:
+    // Save found another student with the number and the user wants to see
+    // him: the found-records list is wanted, shown modally.
+    void foundRecordsWanted();
+    // The classes or the teachers window is wanted, shown modally.
+    void classesWindowWanted();
+    void teachersWindowWanted();
+    // The window closed and hands back to the main window.
+    void showMainWindow();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -183,6 +195,8 @@ private:
     Dataset *students() const;
     Dataset *searches() const;
 
+    Tdatalar &m_data;
+    CrossWindowValues &m_values;
     QLabel *m_panels[2] = {nullptr, nullptr};
     QHash<QAction *, QShortcut *> m_hiddenShortcuts;
     QHash<QToolButton *, QAction *> m_toolActions;

@@ -198,7 +198,7 @@ void TestListExport::freeSqlRows()
 {
     AppFixture f(true);
     QTemporaryDir dir;
-    TSerbestSQL w;
+    TSerbestSQL w(f.data(), *f.context().frmsqlyardim);
     w.show();
     QCOMPARE(w.SpeedButton7->text(), QStringLiteral("Dışa Aktar (CSV)..."));
     w.KOD->setPlainText("SELECT OB_OKUL_NO, OB_ADI_SOYADI, OB_DOGUM_YILI, OS_BOY\nFROM Veriler\n"
@@ -228,7 +228,7 @@ void TestListExport::freeSqlRefusals()
 {
     AppFixture f;
     QTemporaryDir dir;
-    TSerbestSQL w;
+    TSerbestSQL w(f.data(), *f.context().frmsqlyardim);
     w.show();
     // Nothing run yet.
     QTest::mouseClick(w.SpeedButton7, Qt::LeftButton);

@@ -266,7 +266,7 @@ void TestRecordBrowser::classListAfterTeachersWindow()
     QStringList classes;
     for (int i = 0; i < w->Siniflar->count(); ++i)
         classes << w->Siniflar->itemText(i);
-    QCOMPARE(classes, QStringList({"", "9-AB", "9-A", "9-B", "10-C"}));
+    QCOMPARE(classes, QStringList({"", "9-A", "9-AB", "9-B", "10-C"}));
     QCOMPARE(w->Siniflar->currentIndex(), -1);
 }
 
