@@ -10,6 +10,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTimer>
 #include <QWidget>
 
@@ -123,6 +125,38 @@ void chooseInFileDialog(QWidget *modal, const QString &path)
     QVERIFY2(dialog->selectedFiles().value(0).startsWith(path),
              qPrintable(dialog->selectedFiles().value(0)));
     static_cast<QDialog *>(dialog)->accept();
+}
+
+BatchRun runBatch(const QString &program, const QStringList &arguments)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("VELMORA_HOME"));
+    // A batch mode needs no display at all.
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, arguments);
+    BatchRun r;
+    if (!p.waitForStarted()) {
+        r.err = QStringLiteral("the program did not start: %1\n").arg(p.errorString());
+        return r;
+    }
+    // The longest batch job here (300 forms into a PDF) takes a few seconds.
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        r.status = -1;
+        r.err = QStringLiteral("the program did not end within a minute\n");
+    } else if (p.exitStatus() == QProcess::CrashExit) {
+        r.status = -2;
+        r.err = QStringLiteral("the program crashed\n");
+    } else {
+        r.status = p.exitCode();
+    }
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err += QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
 }
 
 QVariant sqlValue(Database &db, const QString &sql, const QVariantList &binds)

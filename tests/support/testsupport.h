@@ -94,6 +94,26 @@ void onNextModal(std::function<void(QWidget *modal)> action, int timeoutMs = 500
 // does not depend on the folder the dialog is still reading in the background.
 void chooseInFileDialog(QWidget *modal, const QString &path);
 
+// What a run of the program in one of its batch modes gave: the exit status,
+// its standard output and its standard error. A run that did not start or did
+// not end within a minute (it is stopped) has status -1, a crash -2; `err` then
+// says so.
+struct BatchRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the program as a school office starts a batch mode: without a display
+// and without VELMORA_HOME.
+BatchRun runBatch(const QString &program, const QStringList &arguments);
+#ifdef VELMORA_EXECUTABLE
+inline BatchRun runBatch(const QStringList &arguments)
+{
+    return runBatch(QStringLiteral(VELMORA_EXECUTABLE), arguments);
+}
+#endif
+
 // Single values and counts straight from the database file, by SQL.
 QVariant sqlValue(Database &db, const QString &sql, const QVariantList &binds = {});
 int sqlCount(Database &db, const QString &sql, const QVariantList &binds = {});
