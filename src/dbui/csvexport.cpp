@@ -4,6 +4,7 @@
 #include "dataset/dataset.h"
 #include "dataset/engineerror.h"
 #include "dataset/fieldformat.h"
+#include "dataset/privatefile.h"
 #include "dataset/statement.h"
 #include "dbui/dbgrid.h"
 #include "dbui/messages.h"
@@ -245,7 +246,7 @@ void exportRows(QWidget *parent, Rows &rows, const QString &suggestedName)
         return;
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!privatefile::open(file))
         throw EngineError(QStringLiteral("%1\nDosya yazılamadı: %2. Başka bir klasör seçin ya da "
                                          "yazma izninizi denetleyin.")
                               .arg(QDir::toNativeSeparators(path), file.errorString()));

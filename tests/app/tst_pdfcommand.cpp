@@ -54,6 +54,7 @@ void TestPdfCommand::initTestCase()
 {
     QVERIFY2(!QStandardPaths::findExecutable("pdftotext").isEmpty(),
              "poppler-utils is needed (scripts/install-deps.sh installs it)");
+    useCommonFileMask();
     Tdatalar data(m_home.paths().data());
     demodata::fill(data);
     Database &db = data.database();
@@ -108,6 +109,7 @@ void TestPdfCommand::everyStudentClassOrOne()
                             : form == "gozlem" ? "ÖĞRENCİ GÖZLEM DEFTERİ"
                                                : "NÜFUS CÜZDAN";
     QCOMPARE(r.out, QString::number(expected) + "\n");
+    QVERIFY(ownerOnly(file));
     QCOMPARE(pdfPages(file), expected);
     // Searchable text, one student per page in class and school-number order.
     const QStringList pages = pdfText(file).split('\f', Qt::SkipEmptyParts);

@@ -101,6 +101,7 @@ class TestParadoxImport : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void completeSchool_data();
     void completeSchool();
     void fieldsInAnotherOrder();
@@ -112,6 +113,13 @@ private slots:
     void onlyIntoAnEmptyFolder();
     void stoppedByTheUser();
 };
+
+// Files are made under the mask most desktops use, which leaves a careless
+// file readable by everyone.
+void TestParadoxImport::initTestCase()
+{
+    useCommonFileMask();
+}
 
 void TestParadoxImport::completeSchool_data()
 {
@@ -163,7 +171,7 @@ void TestParadoxImport::completeSchool()
     // The report is kept beside the data, readable by its owner only.
     QCOMPARE(QFileInfo(outcome->reportPath).absolutePath(), fx.data().dataFolder());
     QVERIFY(QFileInfo(outcome->reportPath).fileName().startsWith(QStringLiteral("aktarim-")));
-    QCOMPARE(QFile::permissions(outcome->reportPath) & 0x0077, QFile::Permissions());
+    QVERIFY(ownerOnly(outcome->reportPath));
     const QString report = readReport(outcome->reportPath);
     QVERIFY(report.contains(QStringLiteral("Ayrılan kayıt yok")));
     QVERIFY(QFileInfo::exists(outcome->backupPath));

@@ -77,6 +77,7 @@ void smallSchool(Database &db)
 class TestListExport : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void foundStudents_data();
     void foundStudents();
     void replacingAsksFirst();
@@ -84,6 +85,13 @@ private slots:
     void freeSqlRows();
     void freeSqlRefusals();
 };
+
+// Files are made under the mask most desktops use, which leaves a careless
+// file readable by everyone.
+void TestListExport::initTestCase()
+{
+    useCommonFileMask();
+}
 
 void TestListExport::foundStudents_data()
 {
@@ -115,6 +123,7 @@ void TestListExport::foundStudents()
     QCOMPARE(fileLines(path), QStringList({"OKUL NO;ADI SOYADI;CİNSİYETİ;SINIFI",
                                            "7;\"Çağrı \"\"Can\"\" Öz\";Erkek;9-B",
                                            "12;Şule Ünal;Kız;9-B", "31;\"Ayşe; Nur Işık\";;9-B"}));
+    QVERIFY(ownerOnly(path));
     QCOMPARE(f.messages.last().kind, MsgKind::Notice);
     QCOMPARE(f.messages.last().text,
              QStringLiteral("3 kayıt dışa aktarıldı:\r\n%1").arg(QDir::toNativeSeparators(path)));
@@ -144,10 +153,13 @@ void TestListExport::replacingAsksFirst()
     QVERIFY(f.messages.last().text.contains(QStringLiteral("Üzerine yazılsın mı?")));
     QCOMPARE(fileLines(path), QStringList({QStringLiteral("<no byte-order mark>")}));
 
+    // Replaced, the file is its owner's only, whoever could read the old one.
+    QVERIFY(!ownerOnly(path));
     f.messages.answer(MsgAnswer::Yes);
     exportTo(w->SpeedButton6, path);
     QCOMPARE(fileLines(path), QStringList({"OKUL NO;ADI SOYADI;CİNSİYETİ;SINIFI",
                                            "1;Ayşe Işık;;9-A", "2;Çağrı Öz;;9-A"}));
+    QVERIFY(ownerOnly(path));
 }
 
 void TestListExport::stopAtTheProgressBar()

@@ -80,6 +80,7 @@ struct Previewed : ReportFixture {
 class TestPreview : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void hiddenUntilAReportIsShown();
     void onePageForm();
     void pagingThroughFoundStudents();
@@ -98,6 +99,13 @@ private slots:
     void f12AndExitHide();
     void withoutPageListNothingHappens();
 };
+
+// Files are made under the mask most desktops use, which leaves a careless
+// file readable by everyone.
+void TestPreview::initTestCase()
+{
+    useCommonFileMask();
+}
 
 void TestPreview::hiddenUntilAReportIsShown()
 {
@@ -352,6 +360,7 @@ void TestPreview::savedReportReopensInItsOwnViewer()
     chooseFile(file);
     r.click("RzToolbarButton9");
     QVERIFY(QFile::exists(file + ".QRP")); // the default extension
+    QVERIFY(ownerOnly(file + ".QRP"));
     const report::PageList *shown = w->Sonuc->pageList();
     QVERIFY(report::reportfile::load(file + ".QRP")->sameContent(*shown));
 
@@ -431,6 +440,7 @@ void TestPreview::pdfButtonWritesTheShownPages()
     r.click("RzToolbarButton13");
     QFile f(pdf + ".pdf");
     QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(ownerOnly(f.fileName()));
     const QByteArray bytes = f.readAll();
     QVERIFY(bytes.startsWith("%PDF-"));
     QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +

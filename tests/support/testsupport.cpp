@@ -8,12 +8,17 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
 #include <QWidget>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 ScriptedMessages::ScriptedMessages() { setMessageService(this); }
 
@@ -157,6 +162,20 @@ BatchRun runBatch(const QString &program, const QStringList &arguments)
     r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
     r.err += QString::fromLocal8Bit(p.readAllStandardError());
     return r;
+}
+
+void useCommonFileMask()
+{
+#ifndef Q_OS_WIN
+    ::umask(0022);
+#endif
+}
+
+bool ownerOnly(const QString &path)
+{
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    return QFile::exists(path) && (QFile::permissions(path) & others) == QFile::Permissions();
 }
 
 QVariant sqlValue(Database &db, const QString &sql, const QVariantList &binds)

@@ -114,6 +114,12 @@ inline BatchRun runBatch(const QStringList &arguments)
 }
 #endif
 
+// Sets the file-creation mask most desktops use (022) for the rest of the test
+// program and its children: a file made without care is readable by everyone.
+void useCommonFileMask();
+// Whether only its owner may read or write the file (a school's data).
+bool ownerOnly(const QString &path);
+
 // Single values and counts straight from the database file, by SQL.
 QVariant sqlValue(Database &db, const QString &sql, const QVariantList &binds = {});
 int sqlCount(Database &db, const QString &sql, const QVariantList &binds = {});
