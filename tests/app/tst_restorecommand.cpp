@@ -1,5 +1,6 @@
 #include "support/testsupport.h"
 
+#include "app/folderlock.h"
 #include "data/backup.h"
 #include "data/datalar.h"
 #include "dataset/database.h"
@@ -7,7 +8,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 
 namespace {
 
@@ -116,8 +116,9 @@ void TestRestoreCommand::leavesARunningProgramAlone()
     const QString file = schoolBackup(dir.path());
     TempHome home;
     QDir().mkpath(home.paths().data());
-    QLockFile lock(QDir(home.paths().data()).filePath(".velmora.lock"));
-    QVERIFY(lock.tryLock());
+    // The running program's lock, held here.
+    FolderLock lock(QDir(home.paths().data()).filePath(".velmora.lock"));
+    QCOMPARE(lock.tryLock(), FolderLock::Result::Locked);
     const BatchRun r = runBatch({"--home", home.base(), "--restore", file});
     QCOMPARE(r.status, 3);
     QVERIFY2(r.err.contains("zaten çalışıyor"), qPrintable(r.err));
