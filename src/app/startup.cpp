@@ -168,6 +168,12 @@ bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, 
                                "kullanılamaz.");
         return false;
     }
+    // The import fills an empty folder with the tables it reads: the demo
+    // school would be a second filling.
+    if (!options.importParadox.isEmpty() && options.demo) {
+        error = QStringLiteral("--import-paradox, --demo ile birlikte kullanılamaz.");
+        return false;
+    }
     return batchpdf::validate(options.pdf, error);
 }
 

@@ -20,6 +20,7 @@ private slots:
     void refusesAFolderWithData();
     void badSourceWritesNothing();
     void helpAndMissingFolder();
+    void refusedWithTheDemoSchool();
 
 private:
     static int students(const QString &home);
@@ -97,6 +98,27 @@ void TestImportParadoxCommand::helpAndMissingFolder()
     QVERIFY(missing.err.contains("--import-paradox seçeneğinden sonra"));
 }
 
+void TestImportParadoxCommand::refusedWithTheDemoSchool()
+{
+    // One job per run, in either order: nothing is read or made.
+    QTemporaryDir source;
+    px::makeSchool(10).writeTo(source.path());
+    const QStringList sourceFiles = QDir(source.path()).entryList(QDir::Files);
+    for (const QStringList &options : {QStringList{"--demo", "--import-paradox", source.path()},
+                                       QStringList{"--import-paradox", source.path(), "--demo"}}) {
+        TempHome home;
+        const BatchRun r = runBatch(QStringList{"--home", home.base()} + options);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.err, QString("--import-paradox, --demo ile birlikte kullanılamaz.\n"));
+        QVERIFY(r.out.isEmpty());
+        QVERIFY(QDir(home.base()).isEmpty());
+    }
+    QCOMPARE(QDir(source.path()).entryList(QDir::Files), sourceFiles);
+    // The import alone goes ahead.
+    TempHome home;
+    QCOMPARE(runBatch({"--home", home.base(), "--import-paradox", source.path()}).status, 0);
+    QCOMPARE(students(home.base()), 10);
+}
 
 VELMORA_TEST_MAIN(TestImportParadoxCommand)
 #include "tst_importparadox.moc"
