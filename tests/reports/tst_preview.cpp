@@ -39,30 +39,6 @@ void chooseFile(const QString &file, std::function<void(QWidget *)> then = {})
     });
 }
 
-// Closes and counts every modal window but the file dialogs that comes up
-// while it lives.
-class ModalWatch {
-public:
-    ModalWatch()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (modal && !qobject_cast<QFileDialog *>(modal)) {
-                ++seen;
-                if (auto *dialog = qobject_cast<QDialog *>(modal))
-                    dialog->reject();
-                else
-                    modal->close();
-            }
-        });
-        m_timer.start(5);
-    }
-    int seen = 0;
-
-private:
-    QTimer m_timer;
-};
-
 // The preview of one student's identification form, or of all found ones.
 struct Previewed : ReportFixture {
     explicit Previewed(bool all = false)
@@ -401,12 +377,12 @@ void TestPreview::cancelledOrMissingFilesDoNothing()
     r.click("RzToolbarButton1");
     // A name that is no file: the dialog takes it, nothing opens.
     r.preview->OpenDialog1->setFileMode(QFileDialog::AnyFile);
-    ModalWatch watch;
+    ModalWatch watch(ModalWatch::AllButFileDialogs);
     chooseFile(out.base() + "/yok.QRP");
     r.click("RzToolbarButton1");
     r.preview->OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     QCOMPARE(r.preview->OpenDialog1->result(), int(QDialog::Accepted));
-    QCOMPARE(watch.seen, 0);
+    QCOMPARE(watch.seen, QStringList());
     QCOMPARE(r.f.messages.count(), 0);
 }
 
@@ -478,12 +454,12 @@ void TestPreview::withoutPageListNothingHappens()
         r.click(b);
         QCOMPARE(r.preview->panelText(1), QString("Sayfa : 0 / 0"));
     }
-    ModalWatch watch;
+    ModalWatch watch(ModalWatch::AllButFileDialogs);
     r.click("RzToolbarButton9");
     r.click("RzToolbarButton13");
     r.click("RzToolbarButton5");
     QTest::qWait(50);
-    QCOMPARE(watch.seen, 0);
+    QCOMPARE(watch.seen, QStringList());
     QVERIFY(r.printer.jobs.isEmpty());
     QCOMPARE(r.f.messages.count(), 0);
     r.click("RzToolbarButton6");

@@ -117,6 +117,24 @@ void onNextModal(std::function<void(QWidget *)> action, int timeoutMs)
     timer->start(10);
 }
 
+ModalWatch::ModalWatch(Kind kind) : m_timer(std::make_unique<QTimer>())
+{
+    QObject::connect(m_timer.get(), &QTimer::timeout, [this, kind] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || (kind == AllButFileDialogs && qobject_cast<QFileDialog *>(modal)))
+            return;
+        seen << (modal->objectName().isEmpty() ? QString::fromLatin1(modal->metaObject()->className())
+                                               : modal->objectName());
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    m_timer->start(5);
+}
+
+ModalWatch::~ModalWatch() = default;
+
 void chooseInFileDialog(QWidget *modal, const QString &path)
 {
     auto *dialog = qobject_cast<QFileDialog *>(modal);

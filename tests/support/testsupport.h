@@ -18,6 +18,7 @@
 class AppContext;
 class Database;
 class Tdatalar;
+class QTimer;
 class QWidget;
 
 // Records every message box and answers from a queue. A box that asks a
@@ -88,6 +89,25 @@ private:
 // itself); the window is closed afterwards if it is still open. Call before the
 // code that shows the window with exec().
 void onNextModal(std::function<void(QWidget *modal)> action, int timeoutMs = 5000);
+
+// Closes every modal window that comes up while it lives and names it in
+// `seen` (its object name, else its class), so that a command that must not
+// open one fails its test at once instead of waiting for a user that never
+// comes. File dialogs can be let through for a test that answers them itself
+// (onNextModal).
+class ModalWatch {
+public:
+    enum Kind { EveryWindow, AllButFileDialogs };
+    explicit ModalWatch(Kind kind = EveryWindow);
+    ~ModalWatch();
+    ModalWatch(const ModalWatch &) = delete;
+    ModalWatch &operator=(const ModalWatch &) = delete;
+
+    QStringList seen;
+
+private:
+    std::unique_ptr<QTimer> m_timer;
+};
 
 // In a file dialog that is up (`modal`), types the whole path of a file or a
 // folder into its name box and confirms, as a user does. A path typed whole
