@@ -433,11 +433,17 @@ void TestParadoxImport::failureHalfwayLeavesTheFolderAsItWas()
     DataFixture fx;
     insertStudent(fx.db(), 1, QStringLiteral("x"), QStringLiteral("y"));
     fx.db().execScript(QStringLiteral("DELETE FROM Veriler"));
-    const QByteArray file = [&] {
+    // The file's bytes with every change written into it: a change the import
+    // left behind would be written in by the second checkpoint.
+    const auto fileBytes = [&] {
+        // The first column says whether the checkpoint was kept from ending.
+        if (sqlCount(fx.db(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) != 0)
+            return QByteArray();
         QFile f(fx.db().filePath());
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = fileBytes();
+    QVERIFY(!before.isEmpty());
     Import import(fx.db(), fx.data().dataFolder(), source.path());
     try {
         import.run();
@@ -450,12 +456,12 @@ void TestParadoxImport::failureHalfwayLeavesTheFolderAsItWas()
     for (const QString &table :
          {schema::students, schema::school, schema::classes, schema::teachers, schema::yearEndPlan})
         QCOMPARE(sqlCount(fx.db(), QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)), 0);
+    QVERIFY(fileBytes() == before);
     QVERIFY(reportsIn(fx.data().dataFolder()).isEmpty());
     QCOMPARE(backup::list(fx.data().dataFolder()).size(), 1);
     // The folder works on as before.
     insertClass(fx.db(), QStringLiteral("1-A"));
     QCOMPARE(sqlCount(fx.db(), QStringLiteral("SELECT count(*) FROM Siniflar")), 1);
-    Q_UNUSED(file);
 }
 
 void TestParadoxImport::onlyIntoAnEmptyFolder()
