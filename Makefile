@@ -34,6 +34,7 @@ bench: build
 	./$(BUILD)/bench/velmora_bench_import
 	./$(BUILD)/bench/velmora_bench_yearend
 	./$(BUILD)/bench/velmora_bench_reports
+	./$(BUILD)/bench/velmora_bench_grid
 
 # The program, its desktop entry and icons under PREFIX (default /usr/local).
 install: build

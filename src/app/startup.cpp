@@ -2,20 +2,22 @@
 
 #include "app/anasayfa.h"
 #include "app/context.h"
+#include "app/folderlock.h"
 #include "app/mainloop.h"
 #include "data/datalar.h"
 #include "data/demodata.h"
 #include "data/restore.h"
 #include "dataset/database.h"
 #include "dataset/engineerror.h"
+#include "dataset/privatefile.h"
 #include "dbui/messages.h"
 #include "import/paradoximport.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QLockFile>
 #include <QTranslator>
 #include <cstdio>
 #include <memory>
@@ -34,16 +36,16 @@ struct LockRefusal {
     int status;
 };
 
-LockRefusal lockRefusal(QLockFile::LockError error, const QString &dataFolder)
+LockRefusal lockRefusal(FolderLock::Result result, const QString &dataFolder)
 {
     const QString folder = QDir::toNativeSeparators(dataFolder);
-    switch (error) {
-    case QLockFile::LockFailedError:
+    switch (result) {
+    case FolderLock::Result::HeldByAnother:
         return {QStringLiteral("Velmora bu veri klasörüyle zaten çalışıyor:\n%1\n\n"
                                "Açık olan programı kullanın.")
                     .arg(folder),
                 3};
-    case QLockFile::PermissionError:
+    case FolderLock::Result::NotWritable:
         return {QStringLiteral("Veri klasörüne yazılamıyor:\n%1\n\nKlasör başka bir kullanıcıya "
                                "ait ya da salt okunur. Klasörün yazma iznini verin ya da --home "
                                "ile başka bir klasör gösterin.")
@@ -166,6 +168,12 @@ bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, 
                                "kullanılamaz.");
         return false;
     }
+    // The import fills an empty folder with the tables it reads: the demo
+    // school would be a second filling.
+    if (!options.importParadox.isEmpty() && options.demo) {
+        error = QStringLiteral("--import-paradox, --demo ile birlikte kullanılamaz.");
+        return false;
+    }
     return batchpdf::validate(options.pdf, error);
 }
 
@@ -238,14 +246,13 @@ int runProgram(QApplication &application, const StartupOptions &options)
             messages().error(text);
         return 1;
     }
-    QFile::setPermissions(paths.data(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(paths.data(), privatefile::folderRights);
 
     // One program per data folder: a second one leaves the folder untouched.
-    const QString lockFile = QDir(paths.data()).filePath(QStringLiteral(".velmora.lock"));
-    QLockFile lock(lockFile);
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(100)) {
-        const LockRefusal refusal = lockRefusal(lock.error(), paths.data());
+    FolderLock lock(QDir(paths.data()).filePath(QStringLiteral(".velmora.lock")));
+    const FolderLock::Result locked = lock.tryLock();
+    if (locked != FolderLock::Result::Locked) {
+        const LockRefusal refusal = lockRefusal(locked, paths.data());
         printError(refusal.text);
         if (isBatchMode(options))
             return refusal.status;
@@ -255,7 +262,6 @@ int runProgram(QApplication &application, const StartupOptions &options)
             messages().error(refusal.text);
         return refusal.status;
     }
-    QFile::setPermissions(lockFile, QFile::ReadOwner | QFile::WriteOwner);
 
     try {
         if (backupToRestore)

@@ -4,6 +4,7 @@
 
 #include "dataset/database.h"
 #include "dataset/engineerror.h"
+#include "dataset/privatefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +15,6 @@
 namespace backup {
 
 namespace {
-
-constexpr QFile::Permissions ownerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-constexpr QFile::Permissions ownerFile = QFile::ReadOwner | QFile::WriteOwner;
 
 const QString stampFormat = QStringLiteral("yyyyMMdd-HHmmss");
 
@@ -66,7 +64,7 @@ QString make(Database &db, const QString &dataFolder)
         if (!QDir().mkpath(dirPath))
             failCopy(dirPath, QStringLiteral("Yedek klasörü oluşturulamadı. Veri klasörünün yazma "
                                              "iznini denetleyin."));
-        QFile::setPermissions(dirPath, ownerFolder);
+        QFile::setPermissions(dirPath, privatefile::folderRights);
     }
     const QString target = freeName(dir);
 
@@ -74,7 +72,7 @@ QString make(Database &db, const QString &dataFolder)
     // it readable by others, not even for a moment.
     {
         QFile file(target);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerFile))
+        if (!privatefile::create(file))
             failCopy(target, file.errorString());
     }
 

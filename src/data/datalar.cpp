@@ -9,6 +9,7 @@
 #include "dataset/database.h"
 #include "dataset/dataset.h"
 #include "dataset/engineerror.h"
+#include "dataset/privatefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,10 +19,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-// Minors' personal and health data: readable by their owner only.
-constexpr QFile::Permissions ownerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-constexpr QFile::Permissions ownerFile = QFile::ReadOwner | QFile::WriteOwner;
 
 FieldDef &byName(FieldList &fields, const char *name)
 {
@@ -119,7 +116,8 @@ void prepareFolder(const QString &folder)
                                              "iznini denetleyin ya da --home ile başka bir "
                                              "klasör gösterin.")
                                   .arg(QDir::toNativeSeparators(folder)));
-        QFile::setPermissions(folder, ownerFolder);
+        // Minors' personal and health data: readable by their owner only.
+        QFile::setPermissions(folder, privatefile::folderRights);
     }
     const QFileInfo info(folder);
     if (!info.isWritable())
@@ -134,7 +132,7 @@ void prepareFolder(const QString &folder)
 void createPrivateFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerFile))
+    if (!privatefile::create(file))
         throw EngineError(QStringLiteral("Veri dosyası oluşturulamadı: %1\n%2")
                               .arg(QDir::toNativeSeparators(path), file.errorString()));
 }
@@ -161,7 +159,7 @@ void repairSideFiles(const QString &file)
         const QFileInfo info(side);
         if (!info.exists() || info.isWritable())
             continue;
-        if (!QFile::setPermissions(side, ownerFile))
+        if (!QFile::setPermissions(side, privatefile::fileRights))
             throw EngineError(QStringLiteral("Veri dosyasının yanındaki %1 dosyasına yazılamıyor. "
                                              "Dosya başka bir kullanıcıya ait ya da salt okunur; "
                                              "yazma iznini verin.")
@@ -191,11 +189,10 @@ void writeHelpFileIfMissing(const QString &path)
     if (QFileInfo::exists(path))
         return;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!privatefile::open(file))
         return; // the help window reports a missing file when it is opened
     file.write(defaultSqlHelpText().toUtf8());
-    if (file.commit())
-        QFile::setPermissions(path, ownerFile);
+    file.commit();
 }
 
 } // namespace

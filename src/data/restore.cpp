@@ -7,6 +7,7 @@
 #include "dataset/database.h"
 #include "dataset/dataset.h"
 #include "dataset/engineerror.h"
+#include "dataset/privatefile.h"
 #include "dataset/statement.h"
 
 #include <QDir>
@@ -17,8 +18,6 @@
 namespace restore {
 
 namespace {
-
-constexpr QFile::Permissions ownerFile = QFile::ReadOwner | QFile::WriteOwner;
 
 QString native(const QString &path)
 {
@@ -38,7 +37,7 @@ void copyPrivately(const QString &from, const QString &to, const QString &shownP
     if (!in.open(QIODevice::ReadOnly))
         refuse(shownPath, QStringLiteral("Dosya okunamadı: %1").arg(in.errorString()));
     QFile out(to);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerFile))
+    if (!privatefile::create(out))
         refuse(shownPath, QStringLiteral("Geçici kopya yazılamadı: %1").arg(out.errorString()));
     while (!in.atEnd()) {
         const QByteArray block = in.read(1 << 20);
@@ -77,7 +76,7 @@ Source::Source(const QString &path) : m_path(path)
     m_dir = std::make_unique<QTemporaryDir>();
     if (!m_dir->isValid())
         refuse(path, QStringLiteral("Geçici klasör oluşturulamadı."));
-    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(m_dir->path(), privatefile::folderRights);
     const QString copy = m_dir->filePath(Tdatalar::databaseFileName());
     copyPrivately(path, copy, path);
     // A file still in use keeps its latest changes in its journal.

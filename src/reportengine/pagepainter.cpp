@@ -1,6 +1,7 @@
 #include "reportengine/pagepainter.h"
 
 #include "dataset/engineerror.h"
+#include "dataset/privatefile.h"
 #include "reportengine/pagelist.h"
 
 #include <QDir>
@@ -287,7 +288,7 @@ bool writePdf(const PageList &list, QIODevice *device, QString *error)
 void writePdfFile(const PageList &list, const QString &path)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!privatefile::open(file))
         throw EngineError(QStringLiteral("PDF dosyası yazılamadı: %1\n%2\nBaşka bir klasör ya da "
                                          "dosya adı seçin.")
                               .arg(QDir::toNativeSeparators(path), file.errorString()));

@@ -195,14 +195,12 @@ void TestImportWindow::refusedWhenTheFolderHoldsData()
 {
     AppFixture f;
     insertTeacher(f.db(), QStringLiteral("Ali Veli"), QStringLiteral("1-A"));
-    bool opened = false;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout,
-                     [&] { opened |= QApplication::activeModalWidget() != nullptr; });
-    probe.start(0);
-    f.context().frm_anasayfa->PARADOXVERILERINIAKTAR1->trigger();
-    QCoreApplication::processEvents();
-    QVERIFY(!opened);
+    {
+        // The import window does not open (were it to, it is closed and named here).
+        ModalWatch watch;
+        f.context().frm_anasayfa->PARADOXVERILERINIAKTAR1->trigger();
+        QCOMPARE(watch.seen, QStringList());
+    }
     QCOMPARE(f.messages.count(), 1);
     QCOMPARE(f.messages.last().text, paradoximport::notEmptyText());
     QCOMPARE(f.messages.last().kind, MsgKind::Standard);

@@ -39,30 +39,6 @@ void chooseFile(const QString &file, std::function<void(QWidget *)> then = {})
     });
 }
 
-// Closes and counts every modal window but the file dialogs that comes up
-// while it lives.
-class ModalWatch {
-public:
-    ModalWatch()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (modal && !qobject_cast<QFileDialog *>(modal)) {
-                ++seen;
-                if (auto *dialog = qobject_cast<QDialog *>(modal))
-                    dialog->reject();
-                else
-                    modal->close();
-            }
-        });
-        m_timer.start(5);
-    }
-    int seen = 0;
-
-private:
-    QTimer m_timer;
-};
-
 // The preview of one student's identification form, or of all found ones.
 struct Previewed : ReportFixture {
     explicit Previewed(bool all = false)
@@ -80,6 +56,7 @@ struct Previewed : ReportFixture {
 class TestPreview : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void hiddenUntilAReportIsShown();
     void onePageForm();
     void pagingThroughFoundStudents();
@@ -98,6 +75,13 @@ private slots:
     void f12AndExitHide();
     void withoutPageListNothingHappens();
 };
+
+// Files are made under the mask most desktops use, which leaves a careless
+// file readable by everyone.
+void TestPreview::initTestCase()
+{
+    useCommonFileMask();
+}
 
 void TestPreview::hiddenUntilAReportIsShown()
 {
@@ -352,6 +336,7 @@ void TestPreview::savedReportReopensInItsOwnViewer()
     chooseFile(file);
     r.click("RzToolbarButton9");
     QVERIFY(QFile::exists(file + ".QRP")); // the default extension
+    QVERIFY(ownerOnly(file + ".QRP"));
     const report::PageList *shown = w->Sonuc->pageList();
     QVERIFY(report::reportfile::load(file + ".QRP")->sameContent(*shown));
 
@@ -392,12 +377,12 @@ void TestPreview::cancelledOrMissingFilesDoNothing()
     r.click("RzToolbarButton1");
     // A name that is no file: the dialog takes it, nothing opens.
     r.preview->OpenDialog1->setFileMode(QFileDialog::AnyFile);
-    ModalWatch watch;
+    ModalWatch watch(ModalWatch::AllButFileDialogs);
     chooseFile(out.base() + "/yok.QRP");
     r.click("RzToolbarButton1");
     r.preview->OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     QCOMPARE(r.preview->OpenDialog1->result(), int(QDialog::Accepted));
-    QCOMPARE(watch.seen, 0);
+    QCOMPARE(watch.seen, QStringList());
     QCOMPARE(r.f.messages.count(), 0);
 }
 
@@ -431,6 +416,7 @@ void TestPreview::pdfButtonWritesTheShownPages()
     r.click("RzToolbarButton13");
     QFile f(pdf + ".pdf");
     QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(ownerOnly(f.fileName()));
     const QByteArray bytes = f.readAll();
     QVERIFY(bytes.startsWith("%PDF-"));
     QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
@@ -468,12 +454,12 @@ void TestPreview::withoutPageListNothingHappens()
         r.click(b);
         QCOMPARE(r.preview->panelText(1), QString("Sayfa : 0 / 0"));
     }
-    ModalWatch watch;
+    ModalWatch watch(ModalWatch::AllButFileDialogs);
     r.click("RzToolbarButton9");
     r.click("RzToolbarButton13");
     r.click("RzToolbarButton5");
     QTest::qWait(50);
-    QCOMPARE(watch.seen, 0);
+    QCOMPARE(watch.seen, QStringList());
     QVERIFY(r.printer.jobs.isEmpty());
     QCOMPARE(r.f.messages.count(), 0);
     r.click("RzToolbarButton6");

@@ -8,10 +8,17 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTimer>
 #include <QWidget>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 ScriptedMessages::ScriptedMessages() { setMessageService(this); }
 
@@ -110,6 +117,24 @@ void onNextModal(std::function<void(QWidget *)> action, int timeoutMs)
     timer->start(10);
 }
 
+ModalWatch::ModalWatch(Kind kind) : m_timer(std::make_unique<QTimer>())
+{
+    QObject::connect(m_timer.get(), &QTimer::timeout, [this, kind] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || (kind == AllButFileDialogs && qobject_cast<QFileDialog *>(modal)))
+            return;
+        seen << (modal->objectName().isEmpty() ? QString::fromLatin1(modal->metaObject()->className())
+                                               : modal->objectName());
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    m_timer->start(5);
+}
+
+ModalWatch::~ModalWatch() = default;
+
 void chooseInFileDialog(QWidget *modal, const QString &path)
 {
     auto *dialog = qobject_cast<QFileDialog *>(modal);
@@ -123,6 +148,52 @@ void chooseInFileDialog(QWidget *modal, const QString &path)
     QVERIFY2(dialog->selectedFiles().value(0).startsWith(path),
              qPrintable(dialog->selectedFiles().value(0)));
     static_cast<QDialog *>(dialog)->accept();
+}
+
+BatchRun runBatch(const QString &program, const QStringList &arguments)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("VELMORA_HOME"));
+    // A batch mode needs no display at all.
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, arguments);
+    BatchRun r;
+    if (!p.waitForStarted()) {
+        r.err = QStringLiteral("the program did not start: %1\n").arg(p.errorString());
+        return r;
+    }
+    // The longest batch job here (300 forms into a PDF) takes a few seconds.
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        r.status = -1;
+        r.err = QStringLiteral("the program did not end within a minute\n");
+    } else if (p.exitStatus() == QProcess::CrashExit) {
+        r.status = -2;
+        r.err = QStringLiteral("the program crashed\n");
+    } else {
+        r.status = p.exitCode();
+    }
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err += QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+
+void useCommonFileMask()
+{
+#ifndef Q_OS_WIN
+    ::umask(0022);
+#endif
+}
+
+bool ownerOnly(const QString &path)
+{
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    return QFile::exists(path) && (QFile::permissions(path) & others) == QFile::Permissions();
 }
 
 QVariant sqlValue(Database &db, const QString &sql, const QVariantList &binds)
