@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QWidget>
 #include <sqlite3.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -123,6 +124,7 @@ private slots:
     void freshFolderIsPrivate();
     void earlierBuildsFileIsUpgraded();
     void currentFileOpensWithoutCopy();
+    void openingWaitsForAnotherProgramsLock();
     void openingFailures_data();
     void openingFailures();
     void noWindowWhenOpeningFails();
@@ -381,6 +383,37 @@ void TestDatalar::currentFileOpensWithoutCopy()
     } catch (const EngineError &e) {
         QVERIFY2(e.message().contains("yilsonu tablosunun A2 alanı en çok 3 karakter"),
                  qPrintable(e.message()));
+    }
+}
+
+// Another program holds the file for a moment as the program starts (the
+// sqlite3 shell, a connection running its recovery): start-up waits for it,
+// as every later statement does, and leaves the journals the other uses.
+void TestDatalar::openingWaitsForAnotherProgramsLock()
+{
+    TempHome home;
+    const QString folder = home.paths().data();
+    { Tdatalar made(folder); }
+    const QString file = QDir(folder).filePath(Tdatalar::databaseFileName());
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other,
+                          "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                          "SELECT count(*) FROM sqlite_master;",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    });
+    try {
+        Tdatalar data(folder);
+        release.join();
+        QCOMPARE(data.TKayitlar->recordCount(), 0);
+    } catch (const EngineError &e) {
+        release.join();
+        QFAIL(qPrintable(e.message()));
     }
 }
 
