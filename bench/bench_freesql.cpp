@@ -9,6 +9,7 @@
 #include "data/datalar.h"
 #include "dataset/database.h"
 #include "dataset/resultset.h"
+#include "dataset/turkish.h"
 
 #include <QDir>
 #include <benchmark/benchmark.h>
@@ -54,6 +55,9 @@ void freeSql(benchmark::State &state, bool wholeResult)
     set.setProgressHandler([] {});
     sqlite3 *plain = nullptr;
     sqlite3_open_v2(file.toUtf8().constData(), &plain, SQLITE_OPEN_READONLY, nullptr);
+    // The statement sorts by text columns: without the Turkish collation it
+    // would not even be prepared, and the baseline would time nothing.
+    turkish::registerWith(plain);
     double engine = 0, baseline = 0;
     int rows = 0;
     for (auto _ : state) {

@@ -163,6 +163,13 @@ const Tables &tables()
     return t;
 }
 
+// The tables fetched at the first character that needs weighing: most
+// comparisons of class names and numbers never get there.
+Weights weigh(char32_t cp)
+{
+    return tables().weigh(cp);
+}
+
 char *putBigEndian(char *out, std::uint32_t value, int bytes)
 {
     for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
@@ -201,7 +208,6 @@ std::size_t foldUtf8(const unsigned char *text, std::size_t size, unsigned char 
 
 int compareUtf8(const unsigned char *a, int na, const unsigned char *b, int nb)
 {
-    const Tables &t = tables();
     for (int level = 0; level < 3; ++level) {
         const unsigned char *pa = a, *ea = a + na;
         const unsigned char *pb = b, *eb = b + nb;
@@ -212,8 +218,8 @@ int compareUtf8(const unsigned char *a, int na, const unsigned char *b, int nb)
                 ++pb;
                 continue;
             }
-            const Weights wa = t.weigh(nextCodePoint(pa, ea));
-            const Weights wb = t.weigh(nextCodePoint(pb, eb));
+            const Weights wa = weigh(nextCodePoint(pa, ea));
+            const Weights wb = weigh(nextCodePoint(pb, eb));
             const std::uint32_t va = level == 0   ? wa.primary
                                      : level == 1 ? wa.secondary
                                                   : wa.tertiary;

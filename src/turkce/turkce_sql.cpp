@@ -9,6 +9,7 @@ SQLITE_EXTENSION_INIT3
 #include <sqlite3.h>
 #endif
 
+#include <memory>
 #include <new>
 
 namespace turkce {
@@ -25,6 +26,13 @@ int collate(void *, int na, const void *a, int nb, const void *b)
                        static_cast<const unsigned char *>(b), nb);
 }
 
+// The room tr_fold() folds into, kept with the function: a connection runs
+// one call at a time, and SQLite copies the result.
+struct FoldBuffer {
+    std::unique_ptr<unsigned char[]> bytes;
+    std::size_t capacity = 0;
+};
+
 void sqlFold(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
@@ -33,15 +41,24 @@ void sqlFold(sqlite3_context *ctx, int, sqlite3_value **argv)
     }
     const unsigned char *text = sqlite3_value_text(argv[0]);
     const int size = sqlite3_value_bytes(argv[0]);
-    auto *out = static_cast<unsigned char *>(
-        sqlite3_malloc64(sqlite3_uint64(foldedUtf8Capacity(std::size_t(size))) + 1));
-    if (!out) {
-        sqlite3_result_error_nomem(ctx);
-        return;
+    auto *buffer = static_cast<FoldBuffer *>(sqlite3_user_data(ctx));
+    const std::size_t needed = foldedUtf8Capacity(std::size_t(size));
+    if (buffer->capacity < needed) {
+        buffer->bytes.reset(new (std::nothrow) unsigned char[needed]);
+        buffer->capacity = buffer->bytes ? needed : 0;
+        if (!buffer->bytes) {
+            sqlite3_result_error_nomem(ctx);
+            return;
+        }
     }
-    const std::size_t n = foldUtf8(text, std::size_t(size), out);
-    sqlite3_result_text64(ctx, reinterpret_cast<const char *>(out), sqlite3_uint64(n), sqlite3_free,
-                          SQLITE_UTF8);
+    const std::size_t n = foldUtf8(text, std::size_t(size), buffer->bytes.get());
+    sqlite3_result_text64(ctx, reinterpret_cast<const char *>(buffer->bytes.get()),
+                          sqlite3_uint64(n), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+void dropFoldBuffer(void *buffer)
+{
+    delete static_cast<FoldBuffer *>(buffer);
 }
 
 // like(pattern, text[, escape]), as SQLite calls it for "text LIKE pattern".
@@ -91,8 +108,12 @@ void dropLike(void *like)
 
 int registerFunctions(sqlite3 *db)
 {
-    int rc = sqlite3_create_function_v2(db, "tr_fold", 1, functionFlags, nullptr, sqlFold, nullptr,
-                                        nullptr, nullptr);
+    // SQLite drops the user data with the function, also when it refuses it.
+    auto *buffer = new (std::nothrow) FoldBuffer;
+    if (!buffer)
+        return SQLITE_NOMEM;
+    int rc = sqlite3_create_function_v2(db, "tr_fold", 1, functionFlags, buffer, sqlFold, nullptr,
+                                        nullptr, dropFoldBuffer);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_collation_v2(db, collationName, SQLITE_UTF8, nullptr, collate, nullptr);
     for (int args : {2, 3}) {
@@ -101,7 +122,6 @@ int registerFunctions(sqlite3 *db)
         auto *like = new (std::nothrow) LikePattern;
         if (!like)
             return SQLITE_NOMEM;
-        // SQLite drops the pattern with the function, also when it refuses it.
         rc = sqlite3_create_function_v2(db, "like", args, functionFlags, like, sqlLike, nullptr,
                                         nullptr, dropLike);
     }
