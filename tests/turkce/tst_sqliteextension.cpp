@@ -133,9 +133,11 @@ void TestSqliteExtension::plainShellCannotReadTheFile()
     // extension exists, and proof that it is what makes the shell work below.
     const struct {
         const char *sql;
+        const char *loaded; // what the shell prints with the extension
     } statements[] = {
-        {"SELECT count(*) FROM (SELECT * FROM Veriler ORDER BY OB_OKUL_NO);"},
-        {"UPDATE Veriler SET OB_SINIFI = '9-B' WHERE rowid = (SELECT min(rowid) FROM Veriler);"},
+        {"SELECT count(*) FROM (SELECT * FROM Veriler ORDER BY OB_OKUL_NO);", "300\x1E"},
+        {"UPDATE Veriler SET OB_SINIFI = '9-B' WHERE rowid = (SELECT min(rowid) FROM Veriler);",
+         ""},
     };
     for (const auto &s : statements) {
         const Run plain = shell(QString::fromUtf8(s.sql), false);
@@ -144,6 +146,7 @@ void TestSqliteExtension::plainShellCannotReadTheFile()
                  qPrintable(plain.error));
         const Run loaded = shell(QString::fromUtf8(s.sql));
         QVERIFY2(loaded.exitCode == 0 && loaded.error.isEmpty(), qPrintable(loaded.error));
+        QCOMPARE(loaded.out, QString::fromUtf8(s.loaded));
     }
 }
 
