@@ -35,6 +35,7 @@ bench: build
 	./$(BUILD)/bench/velmora_bench_yearend
 	./$(BUILD)/bench/velmora_bench_reports
 	./$(BUILD)/bench/velmora_bench_grid
+	./$(BUILD)/bench/velmora_bench_startup
 
 # The program, its desktop entry and icons under PREFIX (default /usr/local).
 install: build

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -284,6 +285,10 @@ int runProgram(QApplication &application, const StartupOptions &options)
         context.frm_anasayfa->show();
         if (!context.datalar->upgradeNotice().isEmpty())
             messages().warning(context.datalar->upgradeNotice());
+        // The start-up benchmark times the program until its event loop
+        // first turns.
+        if (qEnvironmentVariableIsSet("VELMORA_QUIT_AT_EVENT_LOOP"))
+            QTimer::singleShot(0, &application, &QCoreApplication::quit);
         return application.exec();
     } catch (const EngineError &e) {
         printError(e.message());
