@@ -9,6 +9,7 @@
 #include "dbui/csvexport.h"
 #include "dbui/dbgrid.h"
 #include "dbui/guard.h"
+#include "dbui/icons.h"
 #include "dbui/listpopup.h"
 #include "dbui/messages.h"
 #include "dbui/windowhelpers.h"
@@ -67,13 +68,13 @@ QToolButton *speedButton(const char *name, const QString &caption, QWidget *pare
 }
 
 QToolButton *toolbarButton(const char *name, const QString &caption, const QString &hint,
-                           QStyle::StandardPixmap icon, QToolBar *bar)
+                           const QIcon &icon, QToolBar *bar)
 {
     auto *button = new QToolButton(bar);
     button->setObjectName(QString::fromLatin1(name));
     button->setText(caption);
     button->setToolTip(hint);
-    button->setIcon(bar->style()->standardIcon(icon));
+    button->setIcon(icon);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     return button;
@@ -96,16 +97,16 @@ Tfrm_sorgulama::Tfrm_sorgulama(Tdatalar &data, CrossWindowValues &values, QWidge
     RzToolbar1->setMovable(false);
     RzToolbar1->setIconSize(QSize(20, 20));
     RzToolbarButton4 = toolbarButton("RzToolbarButton4", QStringLiteral("Geri Dön"),
-                                     QStringLiteral("Finish"), QStyle::SP_ArrowBack, RzToolbar1);
+                                     QStringLiteral("Finish"), icons::back(), RzToolbar1);
     RzToolbarButton4->setToolButtonStyle(Qt::ToolButtonIconOnly);
     RzToolbarButton1 = toolbarButton("RzToolbarButton1", QStringLiteral("Yeni Arama"),
-                                     QStringLiteral("New"), QStyle::SP_FileIcon, RzToolbar1);
+                                     QStringLiteral("New"), icons::newRecord(), RzToolbar1);
     RzToolbarButton2 =
         toolbarButton("RzToolbarButton2", QStringLiteral("Kayıt Bul"), QStringLiteral("Search"),
-                      QStyle::SP_FileDialogContentsView, RzToolbar1);
+                      icons::find(), RzToolbar1);
     RzMenuToolbarButton1 =
         toolbarButton("RzMenuToolbarButton1", QStringLiteral("Raporlama"), QStringLiteral("Find"),
-                      QStyle::SP_FileDialogDetailedView, RzToolbar1);
+                      icons::report(), RzToolbar1);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     reportmenus::fillQueryMenu(PopupMenu1, this);
@@ -113,7 +114,7 @@ Tfrm_sorgulama::Tfrm_sorgulama(Tdatalar &data, CrossWindowValues &values, QWidge
     RzMenuToolbarButton1->setPopupMode(QToolButton::InstantPopup);
     RzToolbarButton3 =
         toolbarButton("RzToolbarButton3", QStringLiteral("Geri Dön"), QStringLiteral("Finish"),
-                      QStyle::SP_DialogCloseButton, RzToolbar1);
+                      icons::home(), RzToolbar1);
     auto *spacer = new QWidget(RzToolbar1);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     RzToolbar1->addWidget(RzToolbarButton4);
@@ -123,7 +124,7 @@ Tfrm_sorgulama::Tfrm_sorgulama(Tdatalar &data, CrossWindowValues &values, QWidge
     RzToolbar1->addSeparator();
     RzToolbar1->addWidget(RzMenuToolbarButton1);
     RzToolbarButton5 = toolbarButton("RzToolbarButton5", exportCaption, QStringLiteral("Export"),
-                                     QStyle::SP_DialogSaveButton, RzToolbar1);
+                                     icons::exportList(), RzToolbar1);
     RzToolbar1->addWidget(RzToolbarButton5);
     RzToolbar1->addWidget(spacer);
     RzToolbar1->addWidget(RzToolbarButton3);

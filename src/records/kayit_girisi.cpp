@@ -9,6 +9,7 @@
 #include "dbui/dbradiogroup.h"
 #include "dbui/fieldlink.h"
 #include "dbui/guard.h"
+#include "dbui/icons.h"
 #include "dbui/messages.h"
 #include "dbui/windowhelpers.h"
 #include "records/pagecontrol.h"
@@ -249,9 +250,9 @@ void Tfrm_kayit_girisi::buildToolbar()
     RzToolbar1->setIconSize(QSize(22, 22));
     RzToolbar1->setContextMenuPolicy(Qt::PreventContextMenu);
 
-    const auto button = [this](const char *name, const QString &hint, QStyle::StandardPixmap icon,
+    const auto button = [this](const char *name, const QString &hint, const QIcon &icon,
                                void (Tfrm_kayit_girisi::*handler)()) {
-        QAction *action = RzToolbar1->addAction(style()->standardIcon(icon), hint);
+        QAction *action = RzToolbar1->addAction(icon, hint);
         action->setToolTip(hint);
         connect(action, &QAction::triggered, this,
                 guarded([this, handler] { (this->*handler)(); }));
@@ -267,28 +268,27 @@ void Tfrm_kayit_girisi::buildToolbar()
         return separator;
     };
 
-    RzToolbarButton1 = button("RzToolbarButton1", QStringLiteral("Yeni"), QStyle::SP_FileIcon,
+    // The program's own pictures, drawn when shown: the style's stock icons
+    // would be decoded from files at start-up.
+    RzToolbarButton1 = button("RzToolbarButton1", QStringLiteral("Yeni"), icons::newRecord(),
                               &Tfrm_kayit_girisi::Yeni1Click);
-    RzToolbarButton2 = button("RzToolbarButton2", QStringLiteral("Kaydet"),
-                              QStyle::SP_DialogSaveButton, &Tfrm_kayit_girisi::Kaydet1Click);
-    RzToolbarButton5 =
-        button("RzToolbarButton5", QStringLiteral("Değişiklik İptali"),
-               QStyle::SP_DialogResetButton, &Tfrm_kayit_girisi::Deiiklikptali1Click);
-    RzToolbarButton3 = button("RzToolbarButton3", QStringLiteral("Kayıt Sil"), QStyle::SP_TrashIcon,
+    RzToolbarButton2 = button("RzToolbarButton2", QStringLiteral("Kaydet"), icons::save(),
+                              &Tfrm_kayit_girisi::Kaydet1Click);
+    RzToolbarButton5 = button("RzToolbarButton5", QStringLiteral("Değişiklik İptali"),
+                              icons::cancel(), &Tfrm_kayit_girisi::Deiiklikptali1Click);
+    RzToolbarButton3 = button("RzToolbarButton3", QStringLiteral("Kayıt Sil"), icons::remove(),
                               &Tfrm_kayit_girisi::KaytSil1Click);
     groove("RzSpacer1");
-    RzToolbarButton4 = button("RzToolbarButton4", QStringLiteral("Kayıt Bul"),
-                              QStyle::SP_FileDialogContentsView, &Tfrm_kayit_girisi::KaytBul1Click);
+    RzToolbarButton4 = button("RzToolbarButton4", QStringLiteral("Kayıt Bul"), icons::find(),
+                              &Tfrm_kayit_girisi::KaytBul1Click);
     RzSpacer4 = groove("RzSpacer4");
-    RzToolbarButton6 =
-        button("RzToolbarButton6", QStringLiteral("Sınıf Bilgileri"), QStyle::SP_FileDialogListView,
-               &Tfrm_kayit_girisi::SnfBilgiGirii1Click);
-    RzToolbarButton7 =
-        button("RzToolbarButton7", QStringLiteral("Öğretmen Bilgileri"),
-               QStyle::SP_FileDialogDetailedView, &Tfrm_kayit_girisi::renciBilgiGirii1Click);
+    RzToolbarButton6 = button("RzToolbarButton6", QStringLiteral("Sınıf Bilgileri"),
+                              icons::classes(), &Tfrm_kayit_girisi::SnfBilgiGirii1Click);
+    RzToolbarButton7 = button("RzToolbarButton7", QStringLiteral("Öğretmen Bilgileri"),
+                              icons::teachers(), &Tfrm_kayit_girisi::renciBilgiGirii1Click);
     groove("RzSpacer5");
-    RzToolbarButton8 = button("RzToolbarButton8", QStringLiteral("Ana Sayfa"),
-                              QStyle::SP_DirHomeIcon, &Tfrm_kayit_girisi::RzToolbarButton8Click);
+    RzToolbarButton8 = button("RzToolbarButton8", QStringLiteral("Ana Sayfa"), icons::home(),
+                              &Tfrm_kayit_girisi::RzToolbarButton8Click);
 }
 
 void Tfrm_kayit_girisi::showCommand(QAction *menuItem, QToolButton *toolButton, bool shown)
