@@ -391,7 +391,8 @@ void backupRun(benchmark::State &state)
     School &s = *school;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        const QString copy = backup::make(s.db(), s.context->datalar->dataFolder());
+        const QString copy =
+            backup::make(s.db(), s.context->datalar->dataFolder(), backup::Reason::YearEnd);
         const double e = seconds(t0, Clock::now());
         state.SetIterationTime(e);
         backupSeconds += e;

@@ -20,7 +20,7 @@ VELMORA_SHOT(import_result)
 {
     Tdatalar *data = ctx.app.datalar;
     Database &db = data->database();
-    const QString copy = backup::make(db, data->dataFolder());
+    const QString copy = backup::make(db, data->dataFolder(), backup::Reason::Unknown);
     db.execScript(QStringLiteral("DELETE FROM Veriler; DELETE FROM Siniflar; DELETE FROM "
                                  "ogretmenler; DELETE FROM Okul_Blg; DELETE FROM yilsonu;"));
 

@@ -163,8 +163,9 @@ VELMORA_SHOT(yearend_b_progress)
 // The backups the year-end runs left, ready to be put back.
 VELMORA_SHOT(yearend_c_restore)
 {
-    for (int i = 0; i < 3; ++i)
-        backup::make(ctx.app.datalar->database(), ctx.app.datalar->dataFolder());
+    for (backup::Reason reason :
+         {backup::Reason::YearEnd, backup::Reason::FreePromotion, backup::Reason::Restore})
+        backup::make(ctx.app.datalar->database(), ctx.app.datalar->dataFolder(), reason);
     Tfrm_yedekler window(ctx.app.frm_anasayfa);
     ctx.save(&window, QStringLiteral("restore"));
 }

@@ -194,6 +194,7 @@ Database::Database(const QString &filePath, QObject *parent) : QObject(parent), 
         check.step();
     } catch (const EngineError &e) {
         const QString reason = e.message();
+        const int code = e.sqliteCode();
         m_lru.clear();
         m_cache.clear();
         {
@@ -201,7 +202,7 @@ Database::Database(const QString &filePath, QObject *parent) : QObject(parent), 
             db.close();
         }
         QSqlDatabase::removeDatabase(m_connectionName);
-        throw EngineError(reason);
+        throw EngineError(reason, code);
     }
 }
 
@@ -240,7 +241,8 @@ void Database::execScript(const QString &sql)
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : "");
         sqlite3_free(error);
-        throw EngineError(sqliteErrorText(sqlite3_extended_errcode(m_handle), message, m_path));
+        const int code = sqlite3_extended_errcode(m_handle);
+        throw EngineError(sqliteErrorText(code, message, m_path), code);
     }
     // Starting or committing a transaction changes no rows (those inside were
     // counted as they were made); anything else may have, a rollback included.
@@ -397,7 +399,7 @@ void Database::replaceContent(sqlite3 *source)
     sqlite3_backup_finish(copy);
     ++m_schemaChanges;
     if (rc != SQLITE_DONE)
-        throw EngineError(sqliteErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)), m_path));
+        throw EngineError(sqliteErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)), m_path), rc);
     emit changed();
 }
 
@@ -412,5 +414,5 @@ void Database::fail(int code, const QString &context) const
     QString text = sqliteErrorText(code, QString::fromUtf8(sqlite3_errmsg(m_handle)), m_path);
     if (!context.isEmpty())
         text = context + QLatin1Char('\n') + text;
-    throw EngineError(text);
+    throw EngineError(text, code);
 }

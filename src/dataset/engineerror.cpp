@@ -1,5 +1,6 @@
 #include "dataset/engineerror.h"
 
-EngineError::EngineError(const QString &message) : m_message(message), m_utf8(message.toUtf8())
+EngineError::EngineError(const QString &message, int sqliteCode)
+    : m_message(message), m_utf8(message.toUtf8()), m_code(sqliteCode)
 {
 }

@@ -35,7 +35,7 @@ Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db), m_sql(sql)
     const char *tail = nullptr;
     const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, &tail);
     if (rc != SQLITE_OK)
-        throw EngineError(sqliteErrorText(rc, QString::fromUtf8(sqlite3_errmsg(db))));
+        throw EngineError(sqliteErrorText(rc, QString::fromUtf8(sqlite3_errmsg(db))), rc);
     if (!m_stmt)
         throw EngineError(QStringLiteral("SQL ifadesi boş. Çalıştırılacak bir ifade yazın."));
     if (hasFurtherStatement(db, tail)) {
@@ -89,7 +89,7 @@ void Statement::bind(int index, const QVariant &value)
         }
     }
     if (rc != SQLITE_OK)
-        throw EngineError(sqliteErrorText(rc, QString::fromUtf8(sqlite3_errmsg(m_db))));
+        throw EngineError(sqliteErrorText(rc, QString::fromUtf8(sqlite3_errmsg(m_db))), rc);
 }
 
 void Statement::bindAll(const QVariantList &values, int first)
@@ -115,7 +115,7 @@ bool Statement::step()
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     const int code = sqlite3_extended_errcode(m_db);
     sqlite3_reset(m_stmt);
-    throw EngineError(sqliteErrorText(code, message));
+    throw EngineError(sqliteErrorText(code, message), code);
 }
 
 int Statement::execute()
