@@ -4,6 +4,7 @@
 #include "data/backup.h"
 #include "data/datalar.h"
 #include "dataset/database.h"
+#include "dataset/dataset.h"
 #include "import/aktarim.h"
 #include "support/paradoxschool.h"
 
@@ -39,15 +40,14 @@ VELMORA_SHOT(import_result)
         QFile::remove(window.reportPath());
     }
 
+    // Put back the way a restore does, so every dataset reads the demo school
+    // again (the later shots need its classes).
     sqlite3 *saved = nullptr;
     if (sqlite3_open_v2(copy.toUtf8().constData(), &saved, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        if (sqlite3_backup *b = sqlite3_backup_init(db.handle(), "main", saved, "main")) {
-            sqlite3_backup_step(b, -1);
-            sqlite3_backup_finish(b);
-        }
-    }
+        SQLITE_OK)
+        db.replaceContent(saved);
     sqlite3_close(saved);
     QFile::remove(copy);
-    db.notifyChanged();
+    for (Dataset *ds : data->findChildren<Dataset *>(Qt::FindDirectChildrenOnly))
+        ds->refresh();
 }

@@ -188,10 +188,9 @@ QStringList planWarnings(const QList<PlanRow> &plan, const SchoolClasses &classe
     if (!twice.isEmpty()) {
         warnings << warningPrefix +
                         QStringLiteral("%1 planda önce yeni sınıf, sonra işlem yapılacak "
-                                       "sınıf. Bu plan, bu %2 geçen öğrencileri bir kez daha "
-                                       "işlemez: her satır, işlem başladığında sınıfında olan "
-                                       "öğrencileri alır. Bu yüzden satırların sırası sonucu "
-                                       "değiştirmez; her öğrenci en çok bir sınıf geçer.")
+                                       "sınıf. Bu %2 geçen öğrenciler bir kez daha işlenmez: her "
+                                       "satır, işlem başladığında sınıfında olan öğrencileri "
+                                       "alır; bu yüzden satırların sırası sonucu değiştirmez.")
                             .arg(joined(twice), twice.size() == 1 ? QStringLiteral("sınıfa")
                                                                   : QStringLiteral("sınıflara"));
     }

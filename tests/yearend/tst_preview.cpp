@@ -178,10 +178,9 @@ void TestPreview::planAsRun_data()
                        "12-A>MEZUN", "10-B>11-B", "11-B>MEZUN"}
         << QString() << sentence(5, 2, 4) + "\nPlanda olmayan sınıflar: 9-C"
         << QStringList{"Uyarı: 10-A, 11-A, 12-A, 11-B planda önce yeni sınıf, sonra işlem "
-                       "yapılacak sınıf. Bu plan, bu sınıflara geçen öğrencileri bir kez daha "
-                       "işlemez: her satır, işlem başladığında sınıfında olan öğrencileri alır. "
-                       "Bu yüzden satırların sırası sonucu değiştirmez; her öğrenci en çok bir "
-                       "sınıf geçer."};
+                       "yapılacak sınıf. Bu sınıflara geçen öğrenciler bir kez daha işlenmez: her "
+                       "satır, işlem başladığında sınıfında olan öğrencileri alır; bu yüzden "
+                       "satırların sırası sonucu değiştirmez."};
     QTest::newRow("one row") << QStringList{"10-A>11-A"} << QString()
                              << sentence(1, 0, 1) +
                                     "\nPlanda olmayan sınıflar: 9-A, 9-C, 10-B, 11-A, 11-B, 12-A"
@@ -204,7 +203,7 @@ void TestPreview::planAsRun_data()
         << QStringList{"11-A>12-A", "12-A>11-A"} << QString()
         << sentence(3, 0, 2) + "\nPlanda olmayan sınıflar: 9-A, 9-C, 10-A, 10-B, 11-B"
         << QStringList{"Uyarı: 12-A planda önce yeni sınıf, sonra işlem yapılacak sınıf. Bu "
-                       "plan, bu sınıfa geçen"};
+                       "sınıfa geçen öğrenciler"};
     QTest::newRow("a class without students")
         << QStringList{"9-B>10-B"} << QString()
         << sentence(0, 0, 0) + "\nPlanda olmayan sınıflar: 9-A, 9-C, 10-A, 10-B, 11-A, 11-B, 12-A"
