@@ -3,6 +3,7 @@
 #include "data/classlist.h"
 
 #include "data/backup.h"
+#include "data/classorder.h"
 #include "data/schema.h"
 #include "data/sqlhelp.h"
 #include "data/transaction.h"
@@ -69,6 +70,8 @@ FieldList sorgulamaFields()
         fields[i].displayLabel = QString::fromUtf8(look[i].label);
         fields[i].displayWidth = look[i].width;
     }
+    // The lists of this cursor go class by class in the school's order.
+    fields[0].orderFunction = QString::fromLatin1(classOrderFunction);
     fields[4].boolTexts = QStringLiteral("Kaldı;Geçti");
     fields[6].visible = false;
     return fields;
@@ -212,6 +215,7 @@ Tdatalar::Tdatalar(const QString &dataFolder, QObject *parent)
         throw EngineError(identity.reason);
     repairSideFiles(file);
     m_db = std::make_unique<Database>(file);
+    registerClassOrder(m_db->handle());
     // The engine opens a write-protected file for reading only; every save
     // would then fail, so the program does not start on it.
     if (sqlite3_db_readonly(m_db->handle(), "main") == 1)
@@ -222,7 +226,8 @@ Tdatalar::Tdatalar(const QString &dataFolder, QObject *parent)
     // A file of an earlier version is copied before it is brought up to date;
     // without the copy nothing changes.
     const bool upgrading = identity.kind == schema::FileIdentity::Older;
-    const QString backupPath = upgrading ? backup::make(*m_db, dataFolder) : QString();
+    const QString backupPath =
+        upgrading ? backup::make(*m_db, dataFolder, backup::Reason::SchemaUpgrade) : QString();
 
     // Setting up or upgrading the tables and opening the datasets is one
     // transaction: a failure leaves the file exactly as it was.

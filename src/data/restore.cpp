@@ -14,10 +14,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 namespace restore {
 
 namespace {
+
+const QString otherCopy = QStringLiteral("Bu yedek geri yüklenemez; başka bir yedek seçin.");
 
 QString native(const QString &path)
 {
@@ -52,7 +55,11 @@ void copyPrivately(const QString &from, const QString &to, const QString &shownP
 
 Source::Source(const QString &path) : m_path(path)
 {
-    if (!QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (info.isDir())
+        refuse(path, QStringLiteral("Bu bir klasör, yedek dosyası değil. Klasördeki yedek "
+                                    "dosyalarından birini gösterin (Velmora-….sqlite)."));
+    if (!info.isFile())
         refuse(path, QStringLiteral("Böyle bir dosya yok."));
     // Read where it lies, without changing it or leaving anything beside it.
     const schema::FileIdentity identity = schema::inspect(path);
@@ -63,7 +70,8 @@ Source::Source(const QString &path) : m_path(path)
     case schema::FileIdentity::Empty:
         refuse(path, QStringLiteral("Dosyada Velmora verisi yok."));
     case schema::FileIdentity::Damaged:
-        refuse(path, QStringLiteral("Dosya bozuk ya da bir veri tabanı dosyası değil."));
+        refuse(path, QStringLiteral("Yedek dosyası bozuk ya da bir veri tabanı dosyası değil. ") +
+                         otherCopy);
     case schema::FileIdentity::Foreign:
         refuse(path, QStringLiteral("Dosya Velmora'nın veri dosyası değil; başka bir programın "
                                     "veri tabanı olabilir."));
@@ -92,7 +100,8 @@ Source::Source(const QString &path) : m_path(path)
         while (check.step() && findings.size() < 3)
             findings << check.text(0);
         if (findings != QStringList{QStringLiteral("ok")}) {
-            problem = QStringLiteral("Dosya bozuk: %1").arg(findings.join(QStringLiteral("; ")));
+            problem = QStringLiteral("Yedek dosyası bozuk: %1\n%2")
+                          .arg(findings.join(QStringLiteral("; ")), otherCopy);
         } else {
             if (identity.kind == schema::FileIdentity::Older) {
                 WriteTransaction transaction(*m_db);
@@ -105,8 +114,13 @@ Source::Source(const QString &path) : m_path(path)
             m_students = int(count.int64(0));
         }
     } catch (const EngineError &e) {
-        // The user knows the file, not the private copy.
-        problem = QString(e.message()).replace(native(copy), native(path));
+        // A damaged copy stays damaged however often it is read: the way out
+        // is another copy, not the advice given for the data file itself.
+        const int primary = e.sqliteCode() & 0xFF;
+        if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+            problem = QStringLiteral("Yedek dosyası bozuk. ") + otherCopy;
+        else // the user knows the file, not the private copy
+            problem = QString(e.message()).replace(native(copy), native(path));
     }
     if (!problem.isEmpty()) {
         m_db.reset();
@@ -121,7 +135,7 @@ Result apply(Tdatalar &data, Source &source)
     Database &db = data.database();
     Result result;
     result.students = source.students();
-    result.previousData = backup::make(db, data.dataFolder());
+    result.previousData = backup::make(db, data.dataFolder(), backup::Reason::Restore);
 
     // Changes still being typed belong to the data that is being replaced.
     const QList<Dataset *> datasets = data.findChildren<Dataset *>(Qt::FindDirectChildrenOnly);

@@ -450,7 +450,7 @@ std::optional<Outcome> Import::run(const std::function<bool(int)> &progress)
 
     Outcome outcome;
     const QDateTime started = QDateTime::currentDateTime();
-    outcome.backupPath = backup::make(db, d->dataFolder);
+    outcome.backupPath = backup::make(db, d->dataFolder, backup::Reason::Import);
     // The copy stays even when the import fails or is stopped: removing it
     // then would not bring back the oldest copy it made room for.
 

@@ -51,11 +51,11 @@ Tfrm_yedekler::Tfrm_yedekler(QWidget *parent) : QDialog(parent, windowhelpers::f
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setRootIsDecorated(false);
     ListView1->setAllColumnsShowFocus(true);
-    ListView1->setHeaderLabels(
-        {QStringLiteral("Tarih"), QStringLiteral("Saat"), QStringLiteral("Öğrenci Sayısı")});
+    ListView1->setHeaderLabels({QStringLiteral("Tarih"), QStringLiteral("Saat"),
+                                QStringLiteral("Öğrenci Sayısı"), QStringLiteral("Neden Alındı")});
     ListView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ListView1->header()->setStretchLastSection(true);
-    ListView1->setMinimumSize(420, 260);
+    ListView1->setMinimumSize(620, 260);
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -104,13 +104,18 @@ void Tfrm_yedekler::fillList()
         item->setText(1, entry.taken.toString(QStringLiteral("HH:mm:ss")));
         item->setText(2, students < 0 ? QStringLiteral("okunamıyor") : QString::number(students));
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        item->setText(3, backup::reasonText(entry.reason));
         item->setData(0, pathRole, entry.path);
         item->setData(0, studentsRole, students);
         item->setData(0, Qt::UserRole, entry.taken);
     }
     if (ListView1->topLevelItemCount() > 0) {
         ListView1->setCurrentItem(ListView1->topLevelItem(0));
-        Label1->setText(QStringLiteral("Yedek klasörü: %1").arg(QDir::toNativeSeparators(folder)));
+        Label1->setText(QStringLiteral("Yedek klasörü: %1\nYıl sonu sınıf geçirmeden önce alınan "
+                                       "yedekler bir yıl saklanır; diğer yedeklerden en yeni %2 "
+                                       "tanesi saklanır.")
+                            .arg(QDir::toNativeSeparators(folder))
+                            .arg(backup::keptCopies));
     } else {
         Label1->setText(QStringLiteral("Yedek bulunamadı: %1\nYıl sonu işlemleri her çalışmadan "
                                        "önce verilerin yedeğini buraya alır.")

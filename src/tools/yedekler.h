@@ -7,8 +7,8 @@ class QPushButton;
 class QTreeWidget;
 
 // "YEDEKTEN GERİ YÜKLE": the copies of the data file in Veriler/Yedekler,
-// newest first, with the date and time each was taken and the number of
-// students it holds. The chosen copy is checked, the user confirms, the
+// newest first, with the date and time each was taken, the number of
+// students it holds and why it was taken. The chosen copy is checked, the user confirms, the
 // current data is backed up and the copy takes its place; every window then
 // shows the restored records. Made for each use, shown modally.
 class Tfrm_yedekler : public QDialog {

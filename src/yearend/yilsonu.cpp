@@ -3,6 +3,7 @@
 #include "app/anasayfa.h"
 #include "app/context.h"
 #include "data/backup.h"
+#include "data/classorder.h"
 #include "data/datalar.h"
 #include "data/schema.h"
 #include "data/transaction.h"
@@ -10,6 +11,7 @@
 #include "dataset/dataset.h"
 #include "dataset/engineerror.h"
 #include "dataset/query.h"
+#include "dataset/statement.h"
 #include "dbui/datasource.h"
 #include "dbui/dbctrlgrid.h"
 #include "dbui/dbgrid.h"
@@ -26,6 +28,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
@@ -68,6 +71,7 @@ const QString lastStateQuestion =
     QStringLiteral("İşlem yapılan sınıfın Son halini görmek istermisiniz.?");
 const QString deleteStudentQuestion = QStringLiteral("Kayıt silinsin mi?");
 const QString previewCaption = QStringLiteral("ÖNİZLE");
+const QString againCaption = QStringLiteral("DİKKAT");
 
 const QString sourceLabel = QStringLiteral("İşlem Yapılacak Sınıf");
 const QString targetLabel = QStringLiteral("Yeni Sınıf");
@@ -263,6 +267,31 @@ QString planSubject(const QList<promotion::PlanRow> &plan)
     for (const promotion::PlanRow &row : plan)
         rows << row.from + QStringLiteral(" -> ") + row.to;
     return QStringLiteral("Plan: ") + rows.join(QStringLiteral("; "));
+}
+
+// What a run did, each student once.
+promotion::Totals countSteps(const QList<promotion::Step> &steps)
+{
+    promotion::Totals t;
+    for (const promotion::Step &step : steps) {
+        if (step.action == promotion::Action::Move)
+            ++t.moved;
+        else if (step.action == promotion::Action::Graduate)
+            ++t.graduated;
+        else
+            ++t.unchanged;
+    }
+    return t;
+}
+
+// "Bu kez 3 öğrenci sınıf geçecek, 36 öğrenci mezun olacak (kayıtları
+// silinecek)." for a run asked about again.
+QString againCounts(const planpreview::Summary &summary)
+{
+    return QStringLiteral("Bu kez %1 öğrenci sınıf geçecek, %2 öğrenci mezun olacak (kayıtları "
+                          "silinecek).")
+        .arg(summary.moved)
+        .arg(summary.graduated);
 }
 
 FieldList planFields()
@@ -769,15 +798,19 @@ void Tfrm_yilsonu::fillClassLists()
     L1->clear();
     L2->clear();
     teachers->first();
-    L1->addItem(QString());
-    L2->addItem(QString());
+    QStringList classes;
     while (!teachers->eof()) {
-        const QString className = teachers->asString(QStringLiteral("SINIFI"));
-        L1->addItem(className);
-        L2->addItem(className);
+        classes << teachers->asString(QStringLiteral("SINIFI"));
         teachers->next();
         QCoreApplication::processEvents();
     }
+    // In the school's order, grade by grade; a teacher's class is listed as
+    // often as it is given, a teacher without a class as an empty entry.
+    std::stable_sort(classes.begin(), classes.end(), classBefore);
+    L1->addItem(QString());
+    L2->addItem(QString());
+    L1->addItems(classes);
+    L2->addItems(classes);
     L2->addItem(promotion::graduation);
     L1->setCurrentIndex(0);
     L2->setCurrentIndex(0);
@@ -882,9 +915,9 @@ void Tfrm_yilsonu::SpeedButton6Click()
     ds->setFiltered(false);
 }
 
-void Tfrm_yilsonu::makeBackup()
+QString Tfrm_yilsonu::makeBackup(backup::Reason reason)
 {
-    backup::make(database(), app().datalar->dataFolder());
+    return backup::make(database(), app().datalar->dataFolder(), reason);
 }
 
 void Tfrm_yilsonu::SpeedButton4Click()
@@ -896,10 +929,77 @@ void Tfrm_yilsonu::SpeedButton4Click()
     if (messages().ask(confirmCaption, startQuestion, MsgIcon::Information, MsgButtons::YesNo) !=
         MsgAnswer::Yes)
         return;
+    if (!confirmPlanAgain())
+        return;
     // A change still being made in a student row is stored before the copy.
     students()->checkBrowseMode();
-    makeBackup();
-    runPlan();
+    const QString copy = makeBackup(backup::Reason::YearEnd);
+    reportRun(runPlan(), copy, false);
+}
+
+bool Tfrm_yilsonu::confirmPlanAgain()
+{
+    // Every opening starts with an empty plan, so a row is "OK" only when a
+    // run of this opening has processed it; "BAŞLA" runs every row again.
+    Statement &st = database().cached(
+        QStringLiteral("SELECT count(*), total(\"A2\"='OK') FROM \"%1\"").arg(schema::yearEndPlan));
+    qint64 rows = 0, done = 0;
+    {
+        StatementScope scope(st);
+        st.step();
+        rows = st.int64(0);
+        done = qint64(st.real(1));
+    }
+    if (done == 0)
+        return true;
+    const planpreview::Summary again =
+        planpreview::ofPlan(*students(), promotion::readPlan(database()), CheckBox1->isChecked(),
+                            false)
+            .summary;
+    const QString state =
+        done == rows ? QStringLiteral("Bu plan az önce çalıştırıldı; bütün satırları \"OK\".")
+                     : QStringLiteral("Bu planın \"OK\" olan satırları az önce çalıştırıldı; BAŞLA "
+                                      "bütün satırları yeniden çalıştırır.");
+    const QString question =
+        state +
+        QStringLiteral(
+            "\r\n\r\nYeniden çalıştırılırsa az önce sınıf geçen öğrenciler bir sınıf daha "
+            "geçer ya da mezun sayılıp kayıtları silinir. ") +
+        againCounts(again) + QStringLiteral("\r\n\r\nPlan yeniden çalıştırılsın mı?");
+    return messages().ask(againCaption, question, MsgIcon::Warning, MsgButtons::YesNo,
+                          MsgAnswer::No) == MsgAnswer::Yes;
+}
+
+bool Tfrm_yilsonu::confirmClassAgain(const QString &from, const QString &to)
+{
+    if (!m_processed.contains(from))
+        return true;
+    const planpreview::Summary again = planpreview::ofFreePromotion(*students(), from, to).summary;
+    const QString question =
+        QStringLiteral("%1 sınıfı bu pencerede az önce işlendi.\r\n\r\nYeniden işlenirse az önce "
+                       "sınıf geçen öğrenciler bir sınıf daha geçer ya da mezun sayılıp kayıtları "
+                       "silinir. ")
+            .arg(from) +
+        againCounts(again) + QStringLiteral("\r\n\r\nİşlem yine de başlatılsın mı?");
+    return messages().ask(againCaption, question, MsgIcon::Warning, MsgButtons::YesNo,
+                          MsgAnswer::No) == MsgAnswer::Yes;
+}
+
+void Tfrm_yilsonu::reportRun(const promotion::Totals &done, const QString &copy, bool freePromotion)
+{
+    const QString text =
+        QStringLiteral("%1 bitti.\r\n\r\n%2 öğrenci sınıf geçti, %3 öğrenci mezun oldu (kayıtları "
+                       "silindi), %4 öğrenci %5sınıfında kaldı.\r\n\r\nİşlemden önceki verilerin "
+                       "yedeği: %6\r\nGeri yüklemek için: ana sayfada Diğer Programlar, YEDEKTEN "
+                       "GERİ YÜKLE.")
+            .arg(freePromotion ? QStringLiteral("Serbest sınıf geçirme")
+                               : QStringLiteral("Otomatik sınıf geçirme"))
+            .arg(done.moved)
+            .arg(done.graduated)
+            .arg(done.unchanged)
+            .arg(freePromotion ? QStringLiteral("işaretli olmadığı için ") : QString(),
+                 QFileInfo(copy).fileName());
+    messages().ask(endCaption, text, MsgIcon::Information, MsgButtons::Ok);
 }
 
 void Tfrm_yilsonu::SpeedButton16Click()
@@ -953,7 +1053,7 @@ void Tfrm_yilsonu::updateSummaries()
     }
 }
 
-void Tfrm_yilsonu::runPlan()
+promotion::Totals Tfrm_yilsonu::runPlan()
 {
     Database &db = database();
     const QList<promotion::RowPlan> plan =
@@ -997,6 +1097,12 @@ void Tfrm_yilsonu::runPlan()
         SpeedButton6Click();
         TPlan->first();
     }
+    for (const promotion::RowPlan &row : plan) {
+        m_processed.insert(row.row.from);
+        if (row.row.to != promotion::graduation)
+            m_processed.insert(row.row.to);
+    }
+    return countSteps(promotion::outcomes(plan));
 }
 
 void Tfrm_yilsonu::showProgress(bool now)
@@ -1130,9 +1236,11 @@ void Tfrm_yilsonu::SpeedButton9Click()
         messages().ask(endCaption, from + emptyClassSuffix, MsgIcon::Warning, MsgButtons::Ok);
         return;
     }
-    makeBackup();
+    if (!confirmClassAgain(from, to))
+        return;
+    const QString copy = makeBackup(backup::Reason::FreePromotion);
     Running running(this, freeRunCaption, false);
-    runFreePromotion(from, to);
+    reportRun(runFreePromotion(from, to), copy, true);
     // The class that was processed, as it is now, or every student.
     if (messages().ask(confirmCaption, lastStateQuestion, MsgIcon::Information,
                        MsgButtons::YesNo) == MsgAnswer::Yes) {
@@ -1158,7 +1266,7 @@ void Tfrm_yilsonu::SpeedButton17Click()
     window.exec();
 }
 
-void Tfrm_yilsonu::runFreePromotion(const QString &from, const QString &to)
+promotion::Totals Tfrm_yilsonu::runFreePromotion(const QString &from, const QString &to)
 {
     Database &db = database();
     const promotion::RowPlan plan = promotion::selected(*students(), from, to);
@@ -1180,6 +1288,10 @@ void Tfrm_yilsonu::runFreePromotion(const QString &from, const QString &to)
         transaction.commit();
     }
     db.notifyChanged();
+    m_processed.insert(from);
+    if (to != promotion::graduation)
+        m_processed.insert(to);
+    return countSteps(plan.steps);
 }
 
 // ------------------------------------------------------------------ pass/fail marks

@@ -28,7 +28,7 @@ QString schoolBackup(const QString &dir)
     for (int no = 1; no <= 3; ++no)
         insertStudent(data.database(), no, QString("Öğrenci %1").arg(no), "9-A");
     const QString target = QDir(dir).filePath("okul-yedek.sqlite");
-    QFile::copy(backup::make(data.database(), data.dataFolder()), target);
+    QFile::copy(backup::make(data.database(), data.dataFolder(), backup::Reason::Unknown), target);
     return target;
 }
 
