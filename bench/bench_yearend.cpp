@@ -237,7 +237,7 @@ struct School {
         QFile::copy(generated, home.filePath(QStringLiteral("pristine.sqlite")));
         pristine = std::make_unique<Database>(home.filePath(QStringLiteral("pristine.sqlite")));
         context = std::make_unique<AppContext>(paths);
-        window = new Tfrm_yilsonu;
+        window = new Tfrm_yilsonu(*context->datalar);
         window->show();
         QApplication::processEvents();
         base = std::make_unique<Baseline>(context->datalar->database().filePath());

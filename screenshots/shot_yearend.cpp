@@ -108,7 +108,7 @@ VELMORA_SHOT(yearend_a_tabs)
         QStringList rows;
         for (const promotion::PlanRow &row : plan)
             rows << row.from + QStringLiteral(" -> ") + row.to;
-        Tfrm_onizleme list(preview, false, QStringLiteral("Plan: ") + rows.join("; "), w);
+        Tfrm_onizleme list(ctx.app.datalar->database(), preview, false, QStringLiteral("Plan: ") + rows.join("; "), w);
         list.OnizlemeListesi->selectRow(4);
         ctx.save(&list, QStringLiteral("yearend_preview"));
         report::PageList *pages = list.buildPages(&list);
@@ -199,6 +199,6 @@ VELMORA_SHOT(yearend_c_restore)
     for (backup::Reason reason :
          {backup::Reason::YearEnd, backup::Reason::FreePromotion, backup::Reason::Restore})
         backup::make(ctx.app.datalar->database(), ctx.app.datalar->dataFolder(), reason);
-    Tfrm_yedekler window(ctx.app.frm_anasayfa);
+    Tfrm_yedekler window(*ctx.app.datalar, ctx.app.frm_anasayfa);
     ctx.save(&window, QStringLiteral("restore"));
 }

@@ -250,7 +250,8 @@ void Tfrm_anasayfa::RzLabel9Click()
         return;
     hide();
     // A new window per opening; it frees itself when it closes.
-    auto *yearEnd = new Tfrm_yilsonu;
+    auto *yearEnd = new Tfrm_yilsonu(*app().datalar);
+    connect(yearEnd, &Tfrm_yilsonu::showMainWindow, this, &QWidget::show);
     yearEnd->show();
 }
 
@@ -297,7 +298,7 @@ void Tfrm_anasayfa::SERBESTSQL1Click()
 
 void Tfrm_anasayfa::YEDEKTENGERIYUKLE1Click()
 {
-    Tfrm_yedekler window(this);
+    Tfrm_yedekler window(*app().datalar, this);
     // The class list follows the teachers of the restored data.
     if (window.exec() == QDialog::Accepted)
         RebuildSinifList();

@@ -1,6 +1,5 @@
 #include "tools/yedekler.h"
 
-#include "app/context.h"
 #include "data/backup.h"
 #include "data/datalar.h"
 #include "data/restore.h"
@@ -37,7 +36,8 @@ QString Tfrm_yedekler::caption()
     return windowCaption;
 }
 
-Tfrm_yedekler::Tfrm_yedekler(QWidget *parent) : QDialog(parent, windowhelpers::fixedDialogFlags())
+Tfrm_yedekler::Tfrm_yedekler(Tdatalar &data, QWidget *parent)
+    : QDialog(parent, windowhelpers::fixedDialogFlags()), m_data(data)
 {
     setObjectName(QStringLiteral("frm_yedekler"));
     setWindowTitle(windowCaption);
@@ -95,9 +95,9 @@ Tfrm_yedekler::Tfrm_yedekler(QWidget *parent) : QDialog(parent, windowhelpers::f
 
 void Tfrm_yedekler::fillList()
 {
-    const QString folder = backup::folder(app().datalar->dataFolder());
+    const QString folder = backup::folder(m_data.dataFolder());
     ListView1->clear();
-    for (const backup::Entry &entry : backup::list(app().datalar->dataFolder())) {
+    for (const backup::Entry &entry : backup::list(m_data.dataFolder())) {
         const int students = backup::students(entry.path);
         auto *item = new QTreeWidgetItem(ListView1);
         item->setText(0, entry.taken.toString(QStringLiteral("dd.MM.yyyy")));
@@ -148,7 +148,7 @@ void Tfrm_yedekler::RzButton1Click()
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        result = restore::apply(*app().datalar, source);
+        result = restore::apply(m_data, source);
     }
     messages().notice(QStringLiteral("%1 tarihli yedek geri yüklendi (%2 öğrenci).\r\n\r\n"
                                      "Geri yüklemeden önceki verilerin yedeği:\r\n%3")

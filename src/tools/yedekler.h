@@ -5,6 +5,7 @@
 class QLabel;
 class QPushButton;
 class QTreeWidget;
+class Tdatalar;
 
 // "YEDEKTEN GERİ YÜKLE": the copies of the data file in Veriler/Yedekler,
 // newest first, with the date and time each was taken, the number of
@@ -14,7 +15,7 @@ class QTreeWidget;
 class Tfrm_yedekler : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_yedekler(QWidget *parent = nullptr);
+    explicit Tfrm_yedekler(Tdatalar &data, QWidget *parent = nullptr);
 
     static QString caption();
 
@@ -29,4 +30,5 @@ public:
 
 private:
     void fillList();
+    Tdatalar &m_data;
 };

@@ -1,9 +1,7 @@
 #include "yearend/yilsonu.h"
 
-#include "app/anasayfa.h"
-#include "app/context.h"
 #include "data/backup.h"
-#include "data/classorder.h"
+#include "data/classlist.h"
 #include "data/datalar.h"
 #include "data/schema.h"
 #include "data/transaction.h"
@@ -103,16 +101,6 @@ const QString approvalField = QStringLiteral("ONAY");
 
 // Progress is repainted at most this often during a run.
 constexpr int progressIntervalMs = 100;
-
-Dataset *students()
-{
-    return app().datalar->TSorgulama;
-}
-
-Database &database()
-{
-    return app().datalar->database();
-}
 
 QToolButton *speedButton(const char *name, const QString &caption, QWidget *parent)
 {
@@ -331,7 +319,7 @@ public:
         m_window->setWindowTitle(windowCaption);
         m_window->m_running = false;
         // After a rollback every list shows the records as they are again.
-        database().notifyChanged();
+        m_window->database().notifyChanged();
     }
     Running(const Running &) = delete;
     Running &operator=(const Running &) = delete;
@@ -346,8 +334,18 @@ QString Tfrm_yilsonu::caption()
     return windowCaption;
 }
 
-Tfrm_yilsonu::Tfrm_yilsonu(QWidget *parent)
-    : QWidget(parent, Qt::Window), sifitla(std::make_unique<Query>(database()))
+Dataset *Tfrm_yilsonu::students() const
+{
+    return m_data.TSorgulama;
+}
+
+Database &Tfrm_yilsonu::database() const
+{
+    return m_data.database();
+}
+
+Tfrm_yilsonu::Tfrm_yilsonu(Tdatalar &data, QWidget *parent)
+    : QWidget(parent, Qt::Window), sifitla(std::make_unique<Query>(data.database())), m_data(data)
 {
     setObjectName(QStringLiteral("frm_yilsonu"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -478,7 +476,7 @@ void Tfrm_yilsonu::buildAutomaticPage(QWidget *page)
         return messages().ask(confirmCaption, deleteStudentQuestion, MsgIcon::Question,
                               MsgButtons::YesNo) == MsgAnswer::Yes;
     });
-    DBGrid1->bind(app().datalar->DSorgulama,
+    DBGrid1->bind(m_data.DSorgulama,
                   {{QStringLiteral("OB_SINIFI"), QStringLiteral("SINIFI"), Qt::AlignCenter},
                    {QStringLiteral("OB_OKUL_NO"), QStringLiteral("OKUL NO"), Qt::AlignCenter},
                    {QStringLiteral("OB_ADI_SOYADI"), QStringLiteral("ADI - SOYADI")},
@@ -569,10 +567,10 @@ void Tfrm_yilsonu::buildTeachersPage(QWidget *page)
     wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
     wwDBGrid1->setEditable(true);
     wwDBGrid1->setEnterMovesToNextCell(true);
-    wwDBGrid1->bind(app().datalar->DOgretmenler,
+    wwDBGrid1->bind(m_data.DOgretmenler,
                     {{QStringLiteral("OGRETMEN_ADI"), QStringLiteral("ADI SOYADI")},
                      {QStringLiteral("SINIFI"), QStringLiteral("SINIFI"), Qt::AlignCenter}});
-    wwDBGrid1->setColumnLookup(1, app().datalar->DSiniflar, QStringLiteral("SINIF_ADI"),
+    wwDBGrid1->setColumnLookup(1, m_data.DSiniflar, QStringLiteral("SINIF_ADI"),
                                QStringLiteral("wwDBLookupCombo1"));
     wwDBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     wwDBGrid1->setMinimumWidth(460);
@@ -622,7 +620,7 @@ void Tfrm_yilsonu::buildFreePage(QWidget *page)
     DBCtrlGrid1 = new DBCtrlGrid(page);
     DBCtrlGrid1->setObjectName(QStringLiteral("DBCtrlGrid1"));
     DBCtrlGrid1->setRowCount(17);
-    DBCtrlGrid1->bind(app().datalar->DSorgulama, studentPanel(DBCtrlGrid1, true));
+    DBCtrlGrid1->bind(m_data.DSorgulama, studentPanel(DBCtrlGrid1, true));
     QWidget *header = DBCtrlGrid1->makeHeader(panelTitles, page);
 
     Label16 = new QLabel(MessageService::screenText(freeExplanation), page);
@@ -694,7 +692,7 @@ void Tfrm_yilsonu::buildMarksPage(QWidget *page)
     DBCtrlGrid2 = new DBCtrlGrid(page);
     DBCtrlGrid2->setObjectName(QStringLiteral("DBCtrlGrid2"));
     DBCtrlGrid2->setRowCount(17);
-    DBCtrlGrid2->bind(app().datalar->DSorgulama, studentPanel(DBCtrlGrid2, false));
+    DBCtrlGrid2->bind(m_data.DSorgulama, studentPanel(DBCtrlGrid2, false));
     QWidget *header = DBCtrlGrid2->makeHeader(panelTitles.mid(0, 5), page);
 
     Label28 = new QLabel(MessageService::screenText(marksExplanation), page);
@@ -794,21 +792,10 @@ void Tfrm_yilsonu::FormShow()
 
 void Tfrm_yilsonu::fillClassLists()
 {
-    Dataset *teachers = app().datalar->TOgretmenler;
+    // The classes teachers lead, grade by grade, after an empty entry.
+    const QStringList classes = m_data.classList().names();
     L1->clear();
     L2->clear();
-    teachers->first();
-    QStringList classes;
-    while (!teachers->eof()) {
-        classes << teachers->asString(QStringLiteral("SINIFI"));
-        teachers->next();
-        QCoreApplication::processEvents();
-    }
-    // In the school's order, grade by grade; a teacher's class is listed as
-    // often as it is given, a teacher without a class as an empty entry.
-    std::stable_sort(classes.begin(), classes.end(), classBefore);
-    L1->addItem(QString());
-    L2->addItem(QString());
     L1->addItems(classes);
     L2->addItems(classes);
     L2->addItem(promotion::graduation);
@@ -826,16 +813,13 @@ void Tfrm_yilsonu::FormClose()
 {
     // The main window comes back whatever else fails here: without it the
     // program would have no window left.
-    const auto showMain = qScopeGuard([] {
-        if (hasApp() && app().frm_anasayfa)
-            app().frm_anasayfa->show();
-    });
+    const auto showMain = qScopeGuard([this] { emit showMainWindow(); });
     commitPendingEdits(this);
     Dataset *ds = students();
     ds->setIndexFieldNames(QString());
     ds->refresh();
     // A teacher's change still in its row is kept, as leaving the row would.
-    app().datalar->TOgretmenler->checkBrowseMode();
+    m_data.TOgretmenler->checkBrowseMode();
 }
 
 // ------------------------------------------------------------------ automatic promotion
@@ -917,7 +901,7 @@ void Tfrm_yilsonu::SpeedButton6Click()
 
 QString Tfrm_yilsonu::makeBackup(backup::Reason reason)
 {
-    return backup::make(database(), app().datalar->dataFolder(), reason);
+    return backup::make(database(), m_data.dataFolder(), reason);
 }
 
 void Tfrm_yilsonu::SpeedButton4Click()
@@ -1014,7 +998,7 @@ void Tfrm_yilsonu::SpeedButton16Click()
     const QList<promotion::PlanRow> plan = promotion::readPlan(database());
     const planpreview::Preview preview =
         planpreview::ofPlan(*students(), plan, CheckBox1->isChecked(), true);
-    Tfrm_onizleme window(preview, false, planSubject(plan), this);
+    Tfrm_onizleme window(database(), preview, false, planSubject(plan), this);
     window.exec();
 }
 
@@ -1059,7 +1043,7 @@ promotion::Totals Tfrm_yilsonu::runPlan()
     const QList<promotion::RowPlan> plan =
         promotion::automatic(*students(), promotion::readPlan(db), CheckBox1->isChecked());
     // The bar counts against every student of the school.
-    ilerleme->setRange(0, std::max(1, app().datalar->TKayitlar->recordCount()));
+    ilerleme->setRange(0, std::max(1, m_data.TKayitlar->recordCount()));
     ilerleme->setValue(0);
     m_position = 0;
     m_className.clear();
@@ -1134,7 +1118,7 @@ void Tfrm_yilsonu::SpeedButton3Click()
 {
     if (!commitPendingEdits(this))
         return;
-    Dataset *teachers = app().datalar->TOgretmenler;
+    Dataset *teachers = m_data.TOgretmenler;
     // The refresh posts a changed row (an unchanged edit is dropped) and reads
     // the table again.
     teachers->edit();
@@ -1261,7 +1245,7 @@ void Tfrm_yilsonu::SpeedButton17Click()
     const QString to = G2->currentText();
     // The ticks as they stand, the last one not posted yet included.
     const planpreview::Preview preview = planpreview::ofFreePromotion(*students(), from, to);
-    Tfrm_onizleme window(preview, true,
+    Tfrm_onizleme window(database(), preview, true,
                          QStringLiteral("İşlem: ") + from + QStringLiteral(" -> ") + to, this);
     window.exec();
 }

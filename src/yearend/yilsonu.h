@@ -21,6 +21,8 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class Query;
+class Database;
+class Tdatalar;
 
 // The year-end window: once a year the whole school moves up a class.
 //  - "Otomatik Sınıf Geçirme": a plan of class moves (a class to its next
@@ -35,7 +37,7 @@ class Query;
 class Tfrm_yilsonu : public QWidget {
     Q_OBJECT
 public:
-    explicit Tfrm_yilsonu(QWidget *parent = nullptr);
+    explicit Tfrm_yilsonu(Tdatalar &data, QWidget *parent = nullptr);
     ~Tfrm_yilsonu() override;
 
     static QString caption();
@@ -134,6 +136,8 @@ public:
 signals:
     // The progress panel has just been repainted during a run.
     void progressShown();
+    // The window closed and hands back to the main window.
+    void showMainWindow();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -142,6 +146,9 @@ protected:
 
 private:
     class Running;
+
+    Dataset *students() const;
+    Database &database() const;
 
     void buildAutomaticPage(QWidget *page);
     void buildTeachersPage(QWidget *page);
@@ -181,4 +188,5 @@ private:
     // Classes that a run of this opening took students from or moved
     // students into.
     QSet<QString> m_processed;
+    Tdatalar &m_data;
 };

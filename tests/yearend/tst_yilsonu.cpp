@@ -244,9 +244,9 @@ void TestYilsonu::opensFreshAndCloses()
         QCOMPARE(w->PageControl1->tabText(i), tabs[i]);
     QCOMPARE(w->PageControl1->currentIndex(), 0);
 
-    // Lists from the teachers in the school's order, the one without a class
-    // included.
-    const QStringList classList{"", "", "9-A", "9-B", "10-A", "11-A", "12-A"};
+    // The classes teachers lead, in the school's order, each once; a teacher
+    // without a class adds nothing.
+    const QStringList classList{"", "9-A", "9-B", "10-A", "11-A", "12-A"};
     QCOMPARE(items(w->L1), classList);
     QCOMPARE(items(w->L2), classList + QStringList{"MEZUN"});
     QCOMPARE(items(w->G1), items(w->L1));
@@ -988,10 +988,10 @@ void TestYilsonu::teachersForTheNewYear()
         0);
 
     // The class lists change at the next opening only.
-    QCOMPARE(items(w->L1).value(2), QString("9-A"));
+    QCOMPARE(items(w->L1).value(1), QString("9-A"));
     w->close();
     QVERIFY(y.open());
-    QCOMPARE(items(y.w->L1), (QStringList{"", "", "9-B", "11-A", "11-B", "12-A", "12-A"}));
+    QCOMPARE(items(y.w->L1), (QStringList{"", "9-B", "11-A", "11-B", "12-A"}));
 }
 
 void TestYilsonu::studentGridAsksBeforeDeleting()
