@@ -37,7 +37,9 @@ FieldList only(const FieldList &all, const QStringList &names)
 FieldList kayitlarFields()
 {
     FieldList fields = schema::studentFields();
-    fields.erase(fields.begin() + indexOfField(fields, QStringLiteral("YENI_1")), fields.end());
+    // The four reserved fields are kept in the file but shown nowhere.
+    for (const char *reserved : {"YENI_1", "YENI_2", "YENI_3", "YENI_4"})
+        fields.erase(fields.begin() + indexOfField(fields, QString::fromLatin1(reserved)));
     byName(fields, "OB_OKUL_NO").displayLabel = QStringLiteral("OKUL NO");
     byName(fields, "OB_ADI_SOYADI").displayLabel = QStringLiteral("ADI SOYADI");
     byName(fields, "OB_SINIFI").displayLabel = QStringLiteral("SINIFI");
