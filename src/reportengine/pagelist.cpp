@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QTextBoundaryFinder>
 
 namespace report {
 
@@ -14,6 +15,40 @@ quint8 alignFlag(Qt::Alignment alignment)
     if (alignment & Qt::AlignRight)
         return primflag::AlignRight;
     return primflag::AlignLeft;
+}
+
+// Texts shrink in these steps, in points.
+constexpr double fitStep = 0.25;
+// Measures are exact; positions are kept as floats.
+constexpr double slack = 0.005; // millimetres
+const QString ellipsis = QStringLiteral("\u2026");
+
+// The longest start of `text` that fits `width` with "…" after it. `always`:
+// the mark is added even when the whole text fits, because more follows.
+QString cutToWidth(const Measure &m, const QString &text, double width, bool always)
+{
+    if (!always && m.width(text) <= width + slack)
+        return text;
+    // Cut between letters as a reader sees them, never inside one.
+    QList<int> ends;
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
+    for (int at = letters.toNextBoundary(); at > 0; at = letters.toNextBoundary())
+        ends << at;
+    int lo = 0, hi = int(ends.size()); // ends[0..lo) fit
+    const auto fits = [&](int count) {
+        const QString head = count > 0 ? text.left(ends[count - 1]).trimmed() : QString();
+        return m.width(head + ellipsis) <= width + slack;
+    };
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    if (lo == 0)
+        return m.width(ellipsis) <= width + slack ? ellipsis : QString();
+    return text.left(ends[lo - 1]).trimmed() + ellipsis;
 }
 
 qsizetype stringBytes(const QString &s)
@@ -131,8 +166,120 @@ const Measure &PageBuilder::measure(quint16 font)
     return m_measures[font];
 }
 
+QRectF PageBuilder::roomOrPaper(const QRectF &room) const
+{
+    return room.isNull() ? QRectF(QPointF(0, 0), m_list.paperSize) : room;
+}
+
+double PageBuilder::widthOf(quint32 ref, quint16 font)
+{
+    const quint64 key = (quint64(ref) << 16) | font;
+    auto it = m_widths.constFind(key);
+    if (it == m_widths.constEnd())
+        it = m_widths.insert(key, measure(font).width(m_list.string(ref)));
+    return *it;
+}
+
+QStringList PageBuilder::wrapped(const FontSpec &font, const QString &text, double width)
+{
+    const QString key = QString::number(m_list.addFont(font)) + QLatin1Char('|') +
+                        QString::number(width, 'g', 6) + QLatin1Char('|') + text;
+    auto cached = m_wraps.constFind(key);
+    if (cached == m_wraps.constEnd()) {
+        if (m_wraps.size() > 4096)
+            m_wraps.clear();
+        cached = m_wraps.insert(key, wrapLines(font, text, width));
+    }
+    return *cached;
+}
+
+PageBuilder::Fitted PageBuilder::fit(quint32 ref, quint16 font, bool oneLine, double width,
+                                     double height)
+{
+    const FitKey key{ref, font, oneLine, qint32(qRound(width * 100)), qint32(qRound(height * 100))};
+    auto it = m_fits.constFind(key);
+    if (it == m_fits.constEnd()) {
+        if (m_fits.size() > 4096)
+            m_fits.clear();
+        it = m_fits.insert(key, fitNow(m_list.string(ref), font, oneLine, width, height));
+    }
+    return *it;
+}
+
+PageBuilder::Fitted PageBuilder::fitNow(const QString &given, quint16 font, bool oneLine,
+                                        double width, double height)
+{
+    QString text = given;
+    if (oneLine) {
+        text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    }
+    const FontSpec base = m_list.font(font);
+    const double full = base.pointSize;
+    const double smallest = qMin(full, minFitPoints);
+    // Widths and heights grow in proportion to the size: the outlines are not hinted.
+    const double fullWidth = measure(font).width(text);
+    const double fullHeight = measure(font).lineHeight();
+    std::vector<double> sizes;
+    for (int step = 0; full - step * fitStep > smallest + 1e-9; ++step)
+        sizes.push_back(full - step * fitStep);
+    sizes.push_back(smallest);
+    const auto sized = [&](double points) {
+        FontSpec f = base;
+        f.pointSize = points;
+        return m_list.addFont(f);
+    };
+    const auto done = [&](quint16 f, const QStringList &lines) {
+        Fitted out;
+        out.font = f;
+        out.lines = int(lines.size());
+        out.ref = m_list.addString(lines.join(QLatin1Char('\n')));
+        for (const QString &l : lines)
+            out.width = qMax(out.width, measure(f).width(l));
+        return out;
+    };
+    const auto linesAt = [&](double points) {
+        return wrapped(m_list.font(sized(points)), text, width);
+    };
+    const auto heightAt = [&](double points) { return fullHeight * points / full; };
+
+    if (oneLine) {
+        for (double points : sizes) {
+            if (fullWidth * points / full <= width + slack && heightAt(points) <= height + slack)
+                return done(sized(points), {text});
+        }
+        // Too wide even at the smallest size: more lines where there is room for them.
+        if (2 * heightAt(smallest) <= height + slack) {
+            for (double points : sizes) {
+                const QStringList lines = linesAt(points);
+                if (lines.size() * heightAt(points) <= height + slack)
+                    return done(sized(points), lines);
+            }
+        } else {
+            const quint16 f = sized(smallest);
+            return done(f, {cutToWidth(measure(f), text, width, false)});
+        }
+    } else {
+        for (double points : sizes) {
+            const QStringList lines = linesAt(points);
+            if (lines.size() <= qMax(1, int((height + 0.01) / heightAt(points))))
+                return done(sized(points), lines);
+        }
+    }
+    // The lines that fit at the smallest size, the last one cut.
+    const quint16 f = sized(smallest);
+    QStringList lines = wrapped(m_list.font(f), text, width);
+    const int fit = qMax(1, int((height + 0.01) / heightAt(smallest)));
+    if (lines.size() > fit) {
+        lines = lines.mid(0, fit);
+        lines.last() = cutToWidth(measure(f), lines.last(), width, true);
+    }
+    return done(f, lines);
+}
+
 QRectF PageBuilder::autoText(const QPointF &topLeft, const QString &text, const FontSpec &font,
-                             bool opaque)
+                             bool opaque, const QRectF &room)
 {
     QString line = text;
     line.replace(QLatin1String("\r\n"), QLatin1String(" "));
@@ -140,46 +287,67 @@ QRectF PageBuilder::autoText(const QPointF &topLeft, const QString &text, const 
     line.replace(QLatin1Char('\r'), QLatin1Char(' '));
     const quint32 ref = m_list.addString(line);
     const quint16 fontIndex = m_list.addFont(font);
-    const quint64 key = (quint64(ref) << 16) | fontIndex;
-    auto it = m_widths.constFind(key);
-    const Measure &m = measure(fontIndex);
-    if (it == m_widths.constEnd())
-        it = m_widths.insert(key, m.width(line));
-    const QRectF rect(topLeft, QSizeF(*it, m.lineHeight()));
-    Primitive &p = add(PrimitiveKind::Text, rect, opaque ? primflag::Opaque : 0);
-    p.ref = ref;
-    p.font = fontIndex;
+    const double width = widthOf(ref, fontIndex);
+    const double height = measure(fontIndex).lineHeight();
+    const QRectF limit = roomOrPaper(room);
+    const double roomWidth = limit.right() - topLeft.x();
+    const double roomHeight = limit.bottom() - topLeft.y();
+    if (line.isEmpty() || (width <= roomWidth + slack && height <= roomHeight + slack)) {
+        const QRectF rect(topLeft, QSizeF(width, height));
+        Primitive &p = add(PrimitiveKind::Text, rect, opaque ? primflag::Opaque : 0);
+        p.ref = ref;
+        p.font = fontIndex;
+        return rect;
+    }
+    const Fitted f = fit(ref, fontIndex, true, roomWidth, roomHeight);
+    const double lh = measure(f.font).lineHeight();
+    const QRectF rect(topLeft, QSizeF(f.lines > 1 ? roomWidth : f.width, lh * f.lines));
+    quint8 flags = opaque ? primflag::Opaque : 0;
+    if (f.lines > 1)
+        flags |= primflag::Wrapped;
+    Primitive &p = add(PrimitiveKind::Text, rect, flags);
+    p.ref = f.ref;
+    p.font = f.font;
     return rect;
 }
 
 QRectF PageBuilder::boxText(const QRectF &box, const QString &text, const FontSpec &font,
-                            Qt::Alignment alignment, bool opaque)
+                            Qt::Alignment alignment, bool opaque, const QRectF &room)
 {
     const quint16 fontIndex = m_list.addFont(font);
     const double lh = measure(fontIndex).lineHeight();
+    const QRectF limit = roomOrPaper(room);
     QRectF rect = box;
-    if (rect.height() <= 0)
+    // A box reaching past its room is narrowed to it.
+    rect.setRight(qMin(rect.right(), limit.right()));
+    const bool oneLine = rect.height() <= 0;
+    if (oneLine)
         rect.setHeight(lh);
-    const QString key = QString::number(fontIndex) + QLatin1Char('|') +
-                        QString::number(rect.width(), 'g', 6) + QLatin1Char('|') + text;
-    auto cached = m_wraps.constFind(key);
-    if (cached == m_wraps.constEnd()) {
-        if (m_wraps.size() > 4096)
-            m_wraps.clear();
-        cached = m_wraps.insert(key, wrapLines(font, text, rect.width()));
-    }
-    QStringList lines = *cached;
-    const int fit = qMax(1, int((rect.height() + 0.01) / lh));
-    if (lines.size() > fit)
-        lines = lines.mid(0, fit);
+    const double height =
+        oneLine ? limit.bottom() - rect.top() : qMin(rect.height(), limit.bottom() - rect.top());
+    const QStringList all = wrapped(font, text, rect.width());
+    const int roomFor = qMax(1, int((qMin(rect.height(), height) + 0.01) / lh));
     quint8 flags = alignFlag(alignment);
     if (opaque)
         flags |= primflag::Opaque;
-    if (lines.size() > 1)
+    quint32 ref = 0;
+    quint16 used = fontIndex;
+    int lines = int(all.size());
+    if (lines <= roomFor) {
+        ref = m_list.addString(all.join(QLatin1Char('\n')));
+    } else {
+        const Fitted f = fit(m_list.addString(text), fontIndex, oneLine, rect.width(), height);
+        ref = f.ref;
+        used = f.font;
+        lines = f.lines;
+        if (oneLine)
+            rect.setHeight(measure(used).lineHeight() * lines);
+    }
+    if (lines > 1)
         flags |= primflag::Wrapped;
     Primitive &p = add(PrimitiveKind::Text, rect, flags);
-    p.ref = m_list.addString(lines.join(QLatin1Char('\n')));
-    p.font = fontIndex;
+    p.ref = ref;
+    p.font = used;
     return rect;
 }
 
