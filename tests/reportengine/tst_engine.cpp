@@ -87,6 +87,8 @@ private slots:
     void emptyBoundReportPrintsOneEmptyPage();
     void printHandlersRunBeforeTheBandIsDrawn();
     void previewLetsGoOfAFreedPageList();
+    void screenLinesAreAsLongAsOnPaper_data();
+    void screenLinesAreAsLongAsOnPaper();
     void painterCrossesTickedBoxes();
     void pdfHoldsSearchableTurkishText();
     void pdfToUnwritablePlaceWritesNothing();
@@ -394,6 +396,49 @@ void TestEngine::previewLetsGoOfAFreedPageList()
     QVERIFY(preview.pageList() == nullptr);
     preview.resize(300, 300);
     preview.grab(); // paints nothing, crashes nothing
+}
+
+void TestEngine::screenLinesAreAsLongAsOnPaper_data()
+{
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<double>("points");
+    // Sizes that fall between whole pixels of the screen, the preview's
+    // zooms and the screenshots.
+    for (double dpi : {72.0, 96.0, 110.0, 120.0, 600.0}) {
+        for (double points : {7.0, 9.5, 10.0, 10.75})
+            QTest::addRow("%g dpi, %g pt", dpi, points) << dpi << points;
+    }
+}
+
+// A line drawn on a screen or a printer ends where it was measured to end, so
+// a text that fits its cell on paper fits it in the preview too.
+void TestEngine::screenLinesAreAsLongAsOnPaper()
+{
+    QFETCH(double, dpi);
+    QFETCH(double, points);
+    PageList list;
+    list.paperSize = QSizeF(150, 20);
+    PageBuilder b(list);
+    b.newPage();
+    FontSpec font;
+    font.pointSize = points;
+    const QString text = "Kahramanmaraşlıoğulları Mühendisliği ĞWĞWĞWĞW Değerlendirir";
+    const QRectF line = b.autoText(QPointF(5, 5), text, font);
+    list.finishBuilding();
+    const QImage page = pagepainter::render(list, 0, dpi);
+    int right = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = right; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < 160)
+                right = x;
+        }
+    }
+    const double inkEnd = (right + 1) * 25.4 / dpi;
+    const double pixel = 25.4 / dpi;
+    // The last letter's ink ends within its advance; a pixel of rounding either way.
+    QVERIFY2(
+        inkEnd <= line.right() + pixel && inkEnd >= line.right() - 0.6 - pixel,
+        qPrintable(QString("ink ends at %1 mm, the line at %2 mm").arg(inkEnd).arg(line.right())));
 }
 
 void TestEngine::painterCrossesTickedBoxes()
