@@ -2,7 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QTextBoundaryFinder>
+#include <functional>
 
 namespace report {
 
@@ -22,33 +22,25 @@ constexpr double fitStep = 0.25;
 // Measures are exact; positions are kept as floats.
 constexpr double slack = 0.005; // millimetres
 const QString ellipsis = QStringLiteral("\u2026");
+// A cut line is measured as the letters lie in the whole line; the mark after
+// them may sit a little closer or wider than that.
+constexpr double cutMargin = 0.05; // millimetres
 
-// The longest start of `text` that fits `width` with "…" after it. `always`:
+// The longest start of `text` that fits `width` with "…" after it, and its
+// width. `known`: the text's whole width when it is known already; with none
 // the mark is added even when the whole text fits, because more follows.
-QString cutToWidth(const Measure &m, const QString &text, double width, bool always)
+std::pair<QString, double> cutToWidth(const FontSpec &font, const Measure &m, const QString &text,
+                                      double width, double known = -1)
 {
-    if (!always && m.width(text) <= width + slack)
-        return text;
-    // Cut between letters as a reader sees them, never inside one.
-    QList<int> ends;
-    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
-    for (int at = letters.toNextBoundary(); at > 0; at = letters.toNextBoundary())
-        ends << at;
-    int lo = 0, hi = int(ends.size()); // ends[0..lo) fit
-    const auto fits = [&](int count) {
-        const QString head = count > 0 ? text.left(ends[count - 1]).trimmed() : QString();
-        return m.width(head + ellipsis) <= width + slack;
-    };
-    while (lo < hi) {
-        const int mid = (lo + hi + 1) / 2;
-        if (fits(mid))
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    if (lo == 0)
-        return m.width(ellipsis) <= width + slack ? ellipsis : QString();
-    return text.left(ends[lo - 1]).trimmed() + ellipsis;
+    if (known >= 0 && known <= width + slack)
+        return {text, known};
+    const double mark = m.width(ellipsis);
+    if (mark > width + slack)
+        return {QString(), 0.0};
+    // The letters as they lie in the whole line; the mark after them may sit
+    // a little closer or wider than that.
+    const auto [length, letters] = longestStart(font, text, width - mark - cutMargin);
+    return {text.left(length) + ellipsis, letters + mark};
 }
 
 qsizetype stringBytes(const QString &s)
@@ -80,10 +72,21 @@ quint32 PageList::addString(const QString &text)
     return index;
 }
 
+void PageList::dropLastString()
+{
+    if (strings.size() <= 1)
+        return;
+    m_stringIndex.remove(strings.back());
+    strings.pop_back();
+}
+
 quint16 PageList::addFont(const FontSpec &spec)
 {
     for (size_t i = 0; i < fonts.size(); ++i) {
-        if (fonts[i] == spec)
+        // Sizes differ more often than names: the cheap fields first.
+        const FontSpec &f = fonts[i];
+        if (f.pointSize == spec.pointSize && f.bold == spec.bold && f.italic == spec.italic &&
+            f.underline == spec.underline && f.family == spec.family)
             return quint16(i);
     }
     fonts.push_back(spec);
@@ -193,21 +196,22 @@ QStringList PageBuilder::wrapped(const FontSpec &font, const QString &text, doub
     return *cached;
 }
 
-PageBuilder::Fitted PageBuilder::fit(quint32 ref, quint16 font, bool oneLine, double width,
-                                     double height)
+PageBuilder::Fitted PageBuilder::fit(const QString &text, quint16 font, bool oneLine, double width,
+                                     double height, double textWidth)
 {
-    const FitKey key{ref, font, oneLine, qint32(qRound(width * 100)), qint32(qRound(height * 100))};
+    const FitKey key{text, font, oneLine, qint32(qRound(width * 100)),
+                     qint32(qRound(height * 100))};
     auto it = m_fits.constFind(key);
     if (it == m_fits.constEnd()) {
         if (m_fits.size() > 4096)
             m_fits.clear();
-        it = m_fits.insert(key, fitNow(m_list.string(ref), font, oneLine, width, height));
+        it = m_fits.insert(key, fitNow(text, font, oneLine, width, height, textWidth));
     }
     return *it;
 }
 
 PageBuilder::Fitted PageBuilder::fitNow(const QString &given, quint16 font, bool oneLine,
-                                        double width, double height)
+                                        double width, double height, double textWidth)
 {
     QString text = given;
     if (oneLine) {
@@ -219,7 +223,8 @@ PageBuilder::Fitted PageBuilder::fitNow(const QString &given, quint16 font, bool
     const double full = base.pointSize;
     const double smallest = qMin(full, minFitPoints);
     // Widths and heights grow in proportion to the size: the outlines are not hinted.
-    const double fullWidth = measure(font).width(text);
+    const double fullWidth =
+        textWidth >= 0 && text == given ? textWidth : measure(font).width(text);
     const double fullHeight = measure(font).lineHeight();
     std::vector<double> sizes;
     for (int step = 0; full - step * fitStep > smallest + 1e-9; ++step)
@@ -230,13 +235,14 @@ PageBuilder::Fitted PageBuilder::fitNow(const QString &given, quint16 font, bool
         f.pointSize = points;
         return m_list.addFont(f);
     };
-    const auto done = [&](quint16 f, const QStringList &lines) {
+    const auto done = [&](quint16 f, const QStringList &lines, double known = -1) {
         Fitted out;
         out.font = f;
         out.lines = int(lines.size());
         out.ref = m_list.addString(lines.join(QLatin1Char('\n')));
-        for (const QString &l : lines)
-            out.width = qMax(out.width, measure(f).width(l));
+        out.width = known;
+        for (int i = 0; known < 0 && i < lines.size(); ++i)
+            out.width = qMax(out.width, measure(f).width(lines[i]));
         return out;
     };
     const auto linesAt = [&](double points) {
@@ -244,28 +250,44 @@ PageBuilder::Fitted PageBuilder::fitNow(const QString &given, quint16 font, bool
     };
     const auto heightAt = [&](double points) { return fullHeight * points / full; };
 
+    // The largest size at which the lines fit: smaller sizes never need more
+    // lines, so the sizes are halved rather than tried one by one.
+    const auto largestWrapped = [&](const std::function<bool(double, int)> &fits) {
+        int lo = 0, hi = int(sizes.size()) - 1;
+        if (!fits(sizes[hi], int(linesAt(sizes[hi]).size())))
+            return -1;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (fits(sizes[mid], int(linesAt(sizes[mid]).size())))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    };
+
     if (oneLine) {
         for (double points : sizes) {
             if (fullWidth * points / full <= width + slack && heightAt(points) <= height + slack)
-                return done(sized(points), {text});
+                return done(sized(points), {text}, fullWidth * points / full);
         }
         // Too wide even at the smallest size: more lines where there is room for them.
-        if (2 * heightAt(smallest) <= height + slack) {
-            for (double points : sizes) {
-                const QStringList lines = linesAt(points);
-                if (lines.size() * heightAt(points) <= height + slack)
-                    return done(sized(points), lines);
-            }
-        } else {
+        if (2 * heightAt(smallest) > height + slack) {
             const quint16 f = sized(smallest);
-            return done(f, {cutToWidth(measure(f), text, width, false)});
+            const auto [cut, cutWidth] =
+                cutToWidth(m_list.font(f), measure(f), text, width, fullWidth * smallest / full);
+            return done(f, {cut}, cutWidth);
         }
+        const int at = largestWrapped(
+            [&](double points, int lines) { return lines * heightAt(points) <= height + slack; });
+        if (at >= 0)
+            return done(sized(sizes[at]), linesAt(sizes[at]));
     } else {
-        for (double points : sizes) {
-            const QStringList lines = linesAt(points);
-            if (lines.size() <= qMax(1, int((height + 0.01) / heightAt(points))))
-                return done(sized(points), lines);
-        }
+        const int at = largestWrapped([&](double points, int lines) {
+            return lines <= qMax(1, int((height + 0.01) / heightAt(points)));
+        });
+        if (at >= 0)
+            return done(sized(sizes[at]), linesAt(sizes[at]));
     }
     // The lines that fit at the smallest size, the last one cut.
     const quint16 f = sized(smallest);
@@ -273,7 +295,7 @@ PageBuilder::Fitted PageBuilder::fitNow(const QString &given, quint16 font, bool
     const int fit = qMax(1, int((height + 0.01) / heightAt(smallest)));
     if (lines.size() > fit) {
         lines = lines.mid(0, fit);
-        lines.last() = cutToWidth(measure(f), lines.last(), width, true);
+        lines.last() = cutToWidth(m_list.font(f), measure(f), lines.last(), width).first;
     }
     return done(f, lines);
 }
@@ -285,8 +307,9 @@ QRectF PageBuilder::autoText(const QPointF &topLeft, const QString &text, const 
     line.replace(QLatin1String("\r\n"), QLatin1String(" "));
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     line.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    const quint32 ref = m_list.addString(line);
     const quint16 fontIndex = m_list.addFont(font);
+    const size_t stringsBefore = m_list.strings.size();
+    const quint32 ref = m_list.addString(line);
     const double width = widthOf(ref, fontIndex);
     const double height = measure(fontIndex).lineHeight();
     const QRectF limit = roomOrPaper(room);
@@ -299,7 +322,12 @@ QRectF PageBuilder::autoText(const QPointF &topLeft, const QString &text, const 
         p.font = fontIndex;
         return rect;
     }
-    const Fitted f = fit(ref, fontIndex, true, roomWidth, roomHeight);
+    // What is printed is the fitted text; the text as given is not kept.
+    if (m_list.strings.size() > stringsBefore) {
+        m_widths.remove((quint64(ref) << 16) | fontIndex);
+        m_list.dropLastString();
+    }
+    const Fitted f = fit(line, fontIndex, true, roomWidth, roomHeight, width);
     const double lh = measure(f.font).lineHeight();
     const QRectF rect(topLeft, QSizeF(f.lines > 1 ? roomWidth : f.width, lh * f.lines));
     quint8 flags = opaque ? primflag::Opaque : 0;
@@ -319,7 +347,7 @@ QRectF PageBuilder::boxText(const QRectF &box, const QString &text, const FontSp
     const QRectF limit = roomOrPaper(room);
     QRectF rect = box;
     // A box reaching past its room is narrowed to it.
-    rect.setRight(qMin(rect.right(), limit.right()));
+    rect.setWidth(qMax(0.0, qMin(rect.right(), limit.right()) - rect.left()));
     const bool oneLine = rect.height() <= 0;
     if (oneLine)
         rect.setHeight(lh);
@@ -336,7 +364,7 @@ QRectF PageBuilder::boxText(const QRectF &box, const QString &text, const FontSp
     if (lines <= roomFor) {
         ref = m_list.addString(all.join(QLatin1Char('\n')));
     } else {
-        const Fitted f = fit(m_list.addString(text), fontIndex, oneLine, rect.width(), height);
+        const Fitted f = fit(text, fontIndex, oneLine, rect.width(), height);
         ref = f.ref;
         used = f.font;
         lines = f.lines;

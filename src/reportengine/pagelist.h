@@ -75,6 +75,10 @@ public:
     // Tables the primitives refer to. Strings are kept once however often they
     // are printed; string 0 is the empty text.
     quint32 addString(const QString &text);
+    // Takes back the string added last, which nothing refers to.
+    void dropLastString();
+    // Room for about this many different strings while the pages are built.
+    void expectStrings(qsizetype count) { m_stringIndex.reserve(count); }
     quint16 addFont(const FontSpec &spec);
     quint32 addImage(const QImage &image);
     // Forgets the look-up tables used while building; the lists stay.
@@ -145,7 +149,7 @@ private:
         double width = 0; // of the widest line
     };
     struct FitKey {
-        quint32 ref;
+        QString text;
         quint16 font;
         bool oneLine;
         qint32 width, height; // hundredths of a millimetre
@@ -153,7 +157,7 @@ private:
     };
     friend size_t qHash(const FitKey &key, size_t seed)
     {
-        return qHashMulti(seed, key.ref, key.font, key.oneLine, key.width, key.height);
+        return qHashMulti(seed, key.text, key.font, key.oneLine, key.width, key.height);
     }
 
     Primitive &add(PrimitiveKind kind, const QRectF &rect, quint8 flags);
@@ -161,8 +165,11 @@ private:
     QRectF roomOrPaper(const QRectF &room) const;
     double widthOf(quint32 ref, quint16 font);
     QStringList wrapped(const FontSpec &font, const QString &text, double width);
-    Fitted fit(quint32 ref, quint16 font, bool oneLine, double width, double height);
-    Fitted fitNow(const QString &text, quint16 font, bool oneLine, double width, double height);
+    // `textWidth`: the text's width at its own size when it is known already.
+    Fitted fit(const QString &text, quint16 font, bool oneLine, double width, double height,
+               double textWidth = -1);
+    Fitted fitNow(const QString &text, quint16 font, bool oneLine, double width, double height,
+                  double textWidth);
 
     PageList &m_list;
     std::vector<Measure> m_measures;     // by font of the list

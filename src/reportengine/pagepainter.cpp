@@ -10,6 +10,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTransform>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -20,8 +21,10 @@ namespace {
 // Pen widths of outlines and lines.
 constexpr double thinMm = 0.2;
 constexpr double doubleMm = 0.5;
-// Resolution of PDF files: fine enough for any printer.
-constexpr int pdfDpi = 1200;
+// Resolution of PDF files: fine enough for any printer, and 16 pixels to the
+// point, so every size a text is laid out or shrunk to (quarters of a point)
+// is a font of whole pixels, drawn as it is.
+constexpr int pdfDpi = 1152;
 constexpr double mmPerPoint = 25.4 / 72.0;
 
 // Fonts made for a pixel size are kept: building a font engine costs more
@@ -139,7 +142,9 @@ private:
             const FontSpec &spec = m_list.font(index);
             const double pixels = spec.pointSize * mmPerPoint * m_scale;
             const int whole = qMax(1, qRound(pixels));
-            slot = DeviceFont{cachedFont(spec, whole), pixels / whole};
+            const double stretch = pixels / whole;
+            slot = DeviceFont{cachedFont(spec, whole),
+                              std::fabs(stretch - 1.0) < 1e-6 ? 1.0 : stretch};
         }
         m_p.setFont(slot->font);
         m_font = index;

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 
 namespace report {
 
@@ -83,6 +84,12 @@ PageList *Report::prepare()
         // First ends an edit and brings the row list up to date, as a walk does.
         dataset->first();
         const int rows = dataset->recordCount();
+        // Most field texts of a page are its own; the look-up of strings
+        // then never grows while the pages are built.
+        const auto fieldTexts =
+            std::count_if(elements.begin(), elements.end(),
+                          [](const Element &e) { return e.kind == ElementKind::FieldText; });
+        list->expectStrings(qsizetype(rows) * fieldTexts);
         QElapsedTimer sinceEvents;
         sinceEvents.start();
         for (m_row = 0; m_row < qMax(rows, 1); ++m_row) {
