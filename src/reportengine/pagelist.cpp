@@ -292,9 +292,9 @@ PageBuilder::Fitted PageBuilder::fitNow(const QString &given, quint16 font, bool
     // The lines that fit at the smallest size, the last one cut.
     const quint16 f = sized(smallest);
     QStringList lines = wrapped(m_list.font(f), text, width);
-    const int fit = qMax(1, int((height + 0.01) / heightAt(smallest)));
-    if (lines.size() > fit) {
-        lines = lines.mid(0, fit);
+    const int room = qMax(1, int((height + 0.01) / heightAt(smallest)));
+    if (lines.size() > room) {
+        lines = lines.mid(0, room);
         lines.last() = cutToWidth(m_list.font(f), measure(f), lines.last(), width).first;
     }
     return done(f, lines);
