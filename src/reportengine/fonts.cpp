@@ -2,9 +2,11 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
 #include <memory>
+#include <vector>
 
 namespace report {
 
@@ -95,6 +97,35 @@ double lineHeight(const FontSpec &spec)
 double ascent(const FontSpec &spec)
 {
     return metricsOf(spec).ascent() * mmPerUnit(spec);
+}
+
+std::pair<int, double> longestStart(const FontSpec &spec, const QString &text, double width)
+{
+    if (text.isEmpty() || width <= 0)
+        return {0, 0.0};
+    QTextLayout layout(text, referenceFont(spec));
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const double unit = mmPerUnit(spec);
+    std::vector<int> ends;
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = letters.toNextBoundary(); at > 0; at = letters.toNextBoundary()) {
+        if (!text.at(at - 1).isSpace())
+            ends.push_back(int(at));
+    }
+    // The letters' right edges only grow along the line.
+    const auto x = [&](int end) { return line.cursorToX(end) * unit; };
+    int lo = 0, hi = int(ends.size()); // ends[0..lo) fit
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (x(ends[mid - 1]) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo == 0 ? std::pair<int, double>{0, 0.0}
+                   : std::pair<int, double>{ends[lo - 1], x(ends[lo - 1])};
 }
 
 QStringList wrapLines(const FontSpec &spec, const QString &text, double width)

@@ -108,6 +108,7 @@ TRAPOR_GORUNUMLERI::TRAPOR_GORUNUMLERI(QWidget *parent)
     setCentralWidget(Sonuc);
     connect(Sonuc, &report::PreviewControl::mousePressed, this,
             [this](Qt::MouseButton b) { runGuarded([this, b] { SonucMouseDown(b); }); });
+    connect(Sonuc, &report::PreviewControl::viewChanged, this, [this] { showPagesState(); });
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -142,6 +143,7 @@ TRAPOR_GORUNUMLERI::TRAPOR_GORUNUMLERI(QWidget *parent)
 
     // F12 closes the window wherever the focus is in it.
     qApp->installEventFilter(this);
+    showPagesState();
 }
 
 TRAPOR_GORUNUMLERI::~TRAPOR_GORUNUMLERI()
@@ -156,6 +158,7 @@ QString TRAPOR_GORUNUMLERI::panelText(int panel) const
 
 void TRAPOR_GORUNUMLERI::showPages(report::PageList *pages)
 {
+    m_reportShown = true;
     Sonuc->setPageList(pages);
     m_panels[2]->setText(reportLabel + (pages ? pages->title : QString()));
     // A window already open shows the new list's pages at once.
@@ -165,6 +168,19 @@ void TRAPOR_GORUNUMLERI::showPages(report::PageList *pages)
     activateWindow();
     // The page takes the wheel and the arrow keys, not the copies box.
     Sonuc->setFocus();
+}
+
+void TRAPOR_GORUNUMLERI::showPagesState()
+{
+    const bool pages = Sonuc->pageCount() > 0;
+    for (QToolButton *b : {RzToolbarButton11, RzToolbarButton2, RzToolbarButton3, RzToolbarButton12,
+                           RzToolbarButton5, RzToolbarButton9, RzToolbarButton13})
+        b->setEnabled(pages);
+    // Until the first report is shown the panels keep their first texts.
+    if (!Sonuc->pageList() && m_reportShown) {
+        m_panels[2]->setText(reportLabel);
+        ShowPageStatus();
+    }
 }
 
 void TRAPOR_GORUNUMLERI::showEvent(QShowEvent *event)

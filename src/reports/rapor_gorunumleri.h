@@ -81,5 +81,10 @@ protected:
 
 private:
     void showZoom();
+    // Turns on the commands that need pages only while there are pages; when
+    // the shown pages go with the report that made them, the status no longer
+    // names that report.
+    void showPagesState();
     QLabel *m_panels[3] = {nullptr, nullptr, nullptr};
+    bool m_reportShown = false;
 };

@@ -73,7 +73,7 @@ private slots:
     void damagedReportFileIsRefused();
     void pdfButtonWritesTheShownPages();
     void f12AndExitHide();
-    void withoutPageListNothingHappens();
+    void closingTheReportsEmptiesThePreview();
 };
 
 // Files are made under the mask most desktops use, which leaves a careless
@@ -443,27 +443,47 @@ void TestPreview::f12AndExitHide()
     QVERIFY(r.query->isVisible());
 }
 
-void TestPreview::withoutPageListNothingHappens()
+void TestPreview::closingTheReportsEmptiesThePreview()
 {
     Previewed r(true);
-    // Going back to the main window frees the report sets and their pages.
+    TRAPOR_GORUNUMLERI *w = r.preview;
+    const char *const needPages[] = {"RzToolbarButton11", "RzToolbarButton2", "RzToolbarButton3",
+                                     "RzToolbarButton12", "RzToolbarButton5", "RzToolbarButton9",
+                                     "RzToolbarButton13"};
+    const char *const others[] = {"RzToolbarButton8", "RzToolbarButton6",  "RzToolbarButton7",
+                                  "RzToolbarButton1", "RzToolbarButton10", "RzToolbarButton4"};
+    for (const char *b : needPages)
+        QVERIFY2(r.button(b)->isEnabled(), b);
+    // Going back to the main window frees the report sets and their pages:
+    // the preview says so at once, and what needs pages cannot be pressed.
     QTest::mouseClick(r.query->RzToolbarButton3, Qt::LeftButton);
     QVERIFY(r.f.context().BulkReports == nullptr);
     QVERIFY(r.preview->Sonuc->pageList() == nullptr);
-    for (const char *b : {"RzToolbarButton3", "RzToolbarButton11", "RzToolbarButton12"}) {
+    QCOMPARE(w->panelText(1), QString("Sayfa : 0 / 0"));
+    QCOMPARE(w->panelText(2), QString("Aktif Rapor :"));
+    for (const char *b : needPages)
+        QVERIFY2(!r.button(b)->isEnabled(), b);
+    for (const char *b : others)
+        QVERIFY2(r.button(b)->isEnabled(), b);
+    ModalWatch watch;
+    for (const char *b : needPages)
         r.click(b);
-        QCOMPARE(r.preview->panelText(1), QString("Sayfa : 0 / 0"));
-    }
-    ModalWatch watch(ModalWatch::AllButFileDialogs);
-    r.click("RzToolbarButton9");
-    r.click("RzToolbarButton13");
-    r.click("RzToolbarButton5");
-    QTest::qWait(50);
     QCOMPARE(watch.seen, QStringList());
     QVERIFY(r.printer.jobs.isEmpty());
     QCOMPARE(r.f.messages.count(), 0);
+    QCOMPARE(w->panelText(1), QString("Sayfa : 0 / 0"));
     r.click("RzToolbarButton6");
-    QCOMPARE(r.preview->panelText(0), QString("Görünüm % 125"));
+    QCOMPARE(w->panelText(0), QString("Görünüm % 125"));
+
+    // The next report shown brings them back.
+    r.openReporting();
+    r.item(r.query, "renciTanmaFii1")->trigger();
+    QCOMPARE(w->panelText(1), QString("Sayfa : 1 / 12"));
+    QCOMPARE(w->panelText(2), "Aktif Rapor :" + identificationTitle);
+    for (const char *b : needPages)
+        QVERIFY2(r.button(b)->isEnabled(), b);
+    r.click("RzToolbarButton5");
+    QCOMPARE(r.printer.jobs.size(), 1);
 }
 
 VELMORA_TEST_MAIN(TestPreview)
