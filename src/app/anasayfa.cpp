@@ -17,7 +17,7 @@
 #include "reference/ogretmenler.h"
 #include "reference/okulblg.h"
 #include "reference/siniflar.h"
-#include "reports/raporlar.h"
+#include "reports/reportservice.h"
 #include "tools/serbestsql.h"
 #include "tools/yedekler.h"
 #include "yearend/yilsonu.h"
@@ -238,7 +238,7 @@ void Tfrm_anasayfa::RzLabel6Click()
 {
     if (!studentsPresent())
         return;
-    reportsets::createBoth();
+    app().reports.createBoth();
     hide();
     app().frm_sorgulama->prepareReportingVariant();
     app().frm_sorgulama->show();

@@ -9,7 +9,6 @@
 #include "reference/ogretmenler.h"
 #include "reference/siniflar.h"
 #include "reports/rapor_gorunumleri.h"
-#include "reports/raporlar.h"
 #include "tools/sqlyardim.h"
 
 #include <QComboBox>
@@ -42,12 +41,13 @@ AppContext::AppContext(const AppPaths &p) : paths(p)
         frm_anasayfa = new Tfrm_anasayfa;
         datalar = new Tdatalar(paths.data());
         frm_anasayfa->Sinif_List->setModel(&datalar->classList());
+        reports.setStudents(datalar->TKayitlar);
         // The long-lived windows, each in its place in the creation order.
-        frm_kayit_girisi = own(new Tfrm_kayit_girisi(*datalar, values));
+        frm_kayit_girisi = own(new Tfrm_kayit_girisi(*datalar, values, reports));
         frm_siniflar = own(new Tfrm_siniflar(*datalar));
         frm_ogretmenler = own(new Tfrm_ogretmenler(*datalar));
         frm_bulunankayitlistesi = own(new Tfrm_bulunankayitlistesi(*datalar));
-        frm_sorgulama = own(new Tfrm_sorgulama(*datalar, values));
+        frm_sorgulama = own(new Tfrm_sorgulama(*datalar, values, reports));
         RAPOR_GORUNUMLERI = own(new TRAPOR_GORUNUMLERI);
         frmsqlyardim = own(new Tfrmsqlyardim(datalar->helpFile()));
         connectWindows();
@@ -77,6 +77,8 @@ void AppContext::connectWindows()
     QObject::connect(frm_sorgulama, &Tfrm_sorgulama::entryWindowWanted, frm_kayit_girisi,
                      &QWidget::show);
     QObject::connect(frm_sorgulama, &Tfrm_sorgulama::showMainWindow, frm_anasayfa, &QWidget::show);
+    QObject::connect(&reports, &ReportService::pagesReady, RAPOR_GORUNUMLERI,
+                     &TRAPOR_GORUNUMLERI::showPages);
 }
 
 AppContext::~AppContext()
@@ -88,10 +90,7 @@ AppContext::~AppContext()
 void AppContext::destroyWindows()
 {
     // The report sets read the data module; they go first.
-    delete SingleReports;
-    SingleReports = nullptr;
-    delete BulkReports;
-    BulkReports = nullptr;
+    reports.freeBoth();
     // Reverse order of creation: windows before the data module they read,
     // the main window last.
     while (!m_windows.empty()) {

@@ -7,6 +7,7 @@
 
 #include "app/paths.h"
 #include "data/crosswindow.h"
+#include "reports/reportservice.h"
 
 class QWidget;
 class Tdatalar;
@@ -49,9 +50,12 @@ public:
     TRAPOR_GORUNUMLERI *RAPOR_GORUNUMLERI = nullptr;
     Tfrmsqlyardim *frmsqlyardim = nullptr;
 
-    // Report-definition sets, null while none exists (reports/raporlar.h).
-    Tfrm_raporlar *SingleReports = nullptr;
-    Tfrm_raporlartoplu *BulkReports = nullptr;
+    // The report sets and the forms' preview and printing.
+    ReportService reports;
+    // The report-definition sets as the service holds them, null while none
+    // exists (reports/raporlar.h).
+    Tfrm_raporlar *&SingleReports = reports.SingleReports;
+    Tfrm_raporlartoplu *&BulkReports = reports.BulkReports;
 
     // Starts an external program without waiting; tests replace it.
     std::function<bool(const QString &program, const QStringList &arguments)> startDetached;

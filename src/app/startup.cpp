@@ -224,7 +224,7 @@ int runProgram(QApplication &application, const StartupOptions &options)
     const AppPaths paths = AppPaths::resolve(options.home);
     // Reads the data folder and makes none.
     if (options.pdf.requested())
-        return batchpdf::run(paths, options.pdf);
+        return batchpdf::run(paths.data(), options.pdf);
 
     // A backup to restore is checked before the data folder is touched.
     std::unique_ptr<restore::Source> backupToRestore;

@@ -13,8 +13,8 @@
 #include "dbui/listpopup.h"
 #include "dbui/messages.h"
 #include "dbui/windowhelpers.h"
-#include "reports/raporlar.h"
 #include "reports/reportmenus.h"
+#include "reports/reportservice.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -82,8 +82,9 @@ QToolButton *toolbarButton(const char *name, const QString &caption, const QStri
 
 } // namespace
 
-Tfrm_sorgulama::Tfrm_sorgulama(Tdatalar &data, CrossWindowValues &values, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_data(data), m_values(values)
+Tfrm_sorgulama::Tfrm_sorgulama(Tdatalar &data, CrossWindowValues &values, ReportService &reports,
+                               QWidget *parent)
+    : QWidget(parent, Qt::Window), m_data(data), m_values(values), m_reports(reports)
 {
     setObjectName(QStringLiteral("frm_sorgulama"));
     setWindowTitle(designCaption);
@@ -109,7 +110,7 @@ Tfrm_sorgulama::Tfrm_sorgulama(Tdatalar &data, CrossWindowValues &values, QWidge
                       icons::report(), RzToolbar1);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    reportmenus::fillQueryMenu(PopupMenu1, this);
+    reportmenus::fillQueryMenu(PopupMenu1, this, m_reports);
     RzMenuToolbarButton1->setMenu(PopupMenu1);
     RzMenuToolbarButton1->setPopupMode(QToolButton::InstantPopup);
     RzToolbarButton3 =
@@ -403,7 +404,7 @@ void Tfrm_sorgulama::RzToolbarButton3Click()
 void Tfrm_sorgulama::FormClose()
 {
     if (isReportingVariant())
-        reportsets::freeBoth();
+        m_reports.freeBoth();
     resetStudents();
     emit showMainWindow();
 }

@@ -4,6 +4,7 @@
 
 class DBGrid;
 class Dataset;
+class ReportService;
 class Tdatalar;
 struct CrossWindowValues;
 class QCheckBox;
@@ -29,7 +30,8 @@ class QToolButton;
 class Tfrm_sorgulama : public QWidget {
     Q_OBJECT
 public:
-    Tfrm_sorgulama(Tdatalar &data, CrossWindowValues &values, QWidget *parent = nullptr);
+    Tfrm_sorgulama(Tdatalar &data, CrossWindowValues &values, ReportService &reports,
+                   QWidget *parent = nullptr);
 
     // Set up by the main window before it shows the window.
     void prepareSearchVariant();
@@ -94,5 +96,6 @@ private:
 
     Tdatalar &m_data;
     CrossWindowValues &m_values;
+    ReportService &m_reports;
     QLabel *m_panels[3] = {nullptr, nullptr, nullptr};
 };

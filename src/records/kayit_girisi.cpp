@@ -13,8 +13,8 @@
 #include "dbui/messages.h"
 #include "dbui/windowhelpers.h"
 #include "records/pagecontrol.h"
-#include "reports/raporlar.h"
 #include "reports/reportmenus.h"
+#include "reports/reportservice.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -77,8 +77,10 @@ QString shownText(DBLookupComboBox *box)
 
 } // namespace
 
-Tfrm_kayit_girisi::Tfrm_kayit_girisi(Tdatalar &data, CrossWindowValues &values, QWidget *parent)
-    : QMainWindow(parent, windowhelpers::fixedSingleFlags()), m_data(data), m_values(values)
+Tfrm_kayit_girisi::Tfrm_kayit_girisi(Tdatalar &data, CrossWindowValues &values,
+                                     ReportService &reports, QWidget *parent)
+    : QMainWindow(parent, windowhelpers::fixedSingleFlags()), m_data(data), m_values(values),
+      m_reports(reports)
 {
     setObjectName(QStringLiteral("frm_kayit_girisi"));
     setWindowTitle(newRecordCaption());
@@ -221,7 +223,7 @@ void Tfrm_kayit_girisi::buildMenus()
                   &Tfrm_kayit_girisi::GzlemBilgileri1Click},
              });
 
-    reportmenus::addEntryMenu(menuBar(), this);
+    reportmenus::addEntryMenu(menuBar(), this, m_reports);
 
     keepShortcut(Yeni1, &Tfrm_kayit_girisi::Yeni1Click);
     keepShortcut(KaydetYeni1, &Tfrm_kayit_girisi::KaydetYeni1Click);
@@ -328,7 +330,7 @@ void Tfrm_kayit_girisi::FormShow()
     setRecordCount();
     firstPages();
     DBEdit16->setFocus();
-    reportsets::createSingle();
+    m_reports.createSingle();
 
     const bool newRecord = values.EntryMode == QLatin1Char('1');
     setWindowTitle(newRecord ? newRecordCaption() : editRecordCaption());
@@ -576,7 +578,7 @@ bool Tfrm_kayit_girisi::FormClose()
     values.EntryMode = QLatin1Char('0');
     searches()->setFiltered(false);
     emit showMainWindow();
-    reportsets::freeSingle();
+    m_reports.freeSingle();
     return true;
 }
 

@@ -10,6 +10,7 @@ class DBLookupComboBox;
 class DBMemo;
 class DBRadioGroup;
 class Dataset;
+class ReportService;
 class Tdatalar;
 struct CrossWindowValues;
 class PageControl;
@@ -42,7 +43,8 @@ class QToolButton;
 class Tfrm_kayit_girisi : public QMainWindow {
     Q_OBJECT
 public:
-    Tfrm_kayit_girisi(Tdatalar &data, CrossWindowValues &values, QWidget *parent = nullptr);
+    Tfrm_kayit_girisi(Tdatalar &data, CrossWindowValues &values, ReportService &reports,
+                      QWidget *parent = nullptr);
     ~Tfrm_kayit_girisi() override;
 
     static QString newRecordCaption();
@@ -197,6 +199,7 @@ private:
 
     Tdatalar &m_data;
     CrossWindowValues &m_values;
+    ReportService &m_reports;
     QLabel *m_panels[2] = {nullptr, nullptr};
     QHash<QAction *, QShortcut *> m_hiddenShortcuts;
     QHash<QToolButton *, QAction *> m_toolActions;

@@ -12,6 +12,7 @@
 #include "reportengine/pagelist.h"
 #include "reportengine/pagepainter.h"
 #include "reportengine/report.h"
+#include "reports/formtable.h"
 #include "reports/raporlar.h"
 
 #include <QProcess>
@@ -156,17 +157,6 @@ QVariantMap fullStudent(bool wide)
     return values;
 }
 
-struct Form {
-    const char *name;
-    report::Report *(*pick)(Tfrm_raporlar &);
-};
-
-const Form forms[] = {
-    {"identification form", [](Tfrm_raporlar &s) { return s.QuickRep2; }},
-    {"observation notebook", [](Tfrm_raporlar &s) { return s.QuickRep1; }},
-    {"identity card copy", [](Tfrm_raporlar &s) { return s.Cuzdan_Ornegi; }},
-};
-
 } // namespace
 
 class TestPrintedValues : public QObject {
@@ -188,9 +178,12 @@ void TestPrintedValues::fullFieldsStayInTheirCells_data()
 {
     QTest::addColumn<int>("form");
     QTest::addColumn<bool>("bulk");
-    for (int i = 0; i < 3; ++i) {
+    // Every form of the forms table.
+    for (int i = 0; i < int(forms::all().size()); ++i) {
         for (bool bulk : {false, true}) {
-            QTest::addRow("%s, %s", forms[i].name, bulk ? "all found" : "one student") << i << bulk;
+            QTest::addRow("%s, %s", qPrintable(forms::all()[i].id),
+                          bulk ? "all found" : "one student")
+                << i << bulk;
         }
     }
 }
@@ -209,7 +202,7 @@ void TestPrintedValues::fullFieldsStayInTheirCells()
     ds->setIndexFieldNames("OB_OKUL_NO");
     ds->refresh();
     std::unique_ptr<Tfrm_raporlar> set(bulk ? new Tfrm_raporlartoplu(ds) : new Tfrm_raporlar(ds));
-    report::Report *r = forms[form].pick(*set);
+    report::Report *r = set->report(forms::all()[form].id);
     // One student's form for each of the two, or both in one run.
     const int runs = bulk ? 1 : 2;
     for (int run = 0; run < runs; ++run) {
