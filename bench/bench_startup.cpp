@@ -1,8 +1,10 @@
 // Start-up of the program on the demo school (300 students) until its event
 // loop first turns, against a program that shows one QLabel, both offscreen
 // and started as whole processes: the time a teacher waits for the main
-// window, measured the same way for both. The two are started in turns, and
-// the medians of the runs are compared.
+// window, measured the same way for both, from starting the process until it
+// writes "ready" at the first turn of its event loop (what it does on its way
+// out is not counted). The two are started in turns, and the medians of the
+// runs are compared.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -34,11 +36,15 @@ double runOnce(const QString &program, const QStringList &arguments)
     QElapsedTimer clock;
     clock.start();
     process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+    QByteArray said;
+    while (!said.contains("ready") && process.waitForReadyRead(60000))
+        said += process.readAllStandardOutput();
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    if (!process.waitForFinished(60000) || process.exitCode() != 0 || !said.contains("ready")) {
         std::fprintf(stderr, "%s did not start and end cleanly\n", qPrintable(program));
         return -1;
     }
-    return double(clock.nsecsElapsed()) / 1e6;
+    return ms;
 }
 
 double median(std::vector<double> v)

@@ -4,12 +4,17 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     QLabel label(QStringLiteral("Velmora"));
     label.show();
-    QTimer::singleShot(0, &application, &QCoreApplication::quit);
+    QTimer::singleShot(0, &application, [] {
+        std::fputs("ready\n", stdout);
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
     return application.exec();
 }

@@ -286,9 +286,13 @@ int runProgram(QApplication &application, const StartupOptions &options)
         if (!context.datalar->upgradeNotice().isEmpty())
             messages().warning(context.datalar->upgradeNotice());
         // The start-up benchmark times the program until its event loop
-        // first turns.
+        // first turns: it says so on standard output then, and ends.
         if (qEnvironmentVariableIsSet("VELMORA_QUIT_AT_EVENT_LOOP"))
-            QTimer::singleShot(0, &application, &QCoreApplication::quit);
+            QTimer::singleShot(0, &application, [] {
+                std::fputs("ready\n", stdout);
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
         return application.exec();
     } catch (const EngineError &e) {
         printError(e.message());

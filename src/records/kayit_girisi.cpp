@@ -88,7 +88,6 @@ Tfrm_kayit_girisi::Tfrm_kayit_girisi(Tdatalar &data, CrossWindowValues &values,
 
     buildMenus();
     buildToolbar();
-    buildPages();
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -105,13 +104,19 @@ Tfrm_kayit_girisi::Tfrm_kayit_girisi(Tdatalar &data, CrossWindowValues &values,
     StatusBar1->addWidget(m_panels[1], 1);
     setStatusBar(StatusBar1);
 
-    windowhelpers::useEntryColors(this);
-    windowhelpers::keepEntryColor(DBComboBox8);
-    windowhelpers::installEnterAsTab(this);
-
     // Room for every page at 1024x768, the tabs on two rows.
     setFixedSize(1000, 680);
     windowhelpers::centerOnScreen(this);
+}
+
+void Tfrm_kayit_girisi::ensurePages()
+{
+    if (PageControl1)
+        return;
+    buildPages();
+    windowhelpers::useEntryColors(this);
+    windowhelpers::keepEntryColor(DBComboBox8);
+    windowhelpers::installEnterAsTab(this);
 }
 
 Tfrm_kayit_girisi::~Tfrm_kayit_girisi() = default;
@@ -163,8 +168,10 @@ void Tfrm_kayit_girisi::buildMenus()
             action->setObjectName(QString::fromLatin1(item.name));
             action->setShortcut(item.key);
             action->setShortcutContext(Qt::WindowShortcut);
-            connect(action, &QAction::triggered, this,
-                    guarded([this, h = item.handler] { (this->*h)(); }));
+            connect(action, &QAction::triggered, this, guarded([this, h = item.handler] {
+                        ensurePages();
+                        (this->*h)();
+                    }));
             *item.action = action;
         }
     };
@@ -237,8 +244,10 @@ void Tfrm_kayit_girisi::keepShortcut(QAction *menuItem, void (Tfrm_kayit_girisi:
     shortcut->setObjectName(menuItem->objectName() + QStringLiteral("Key"));
     shortcut->setContext(Qt::WindowShortcut);
     shortcut->setEnabled(false);
-    connect(shortcut, &QShortcut::activated, this,
-            guarded([this, handler] { (this->*handler)(); }));
+    connect(shortcut, &QShortcut::activated, this, guarded([this, handler] {
+                ensurePages();
+                (this->*handler)();
+            }));
     m_hiddenShortcuts.insert(menuItem, shortcut);
 }
 
@@ -256,8 +265,10 @@ void Tfrm_kayit_girisi::buildToolbar()
                                void (Tfrm_kayit_girisi::*handler)()) {
         QAction *action = RzToolbar1->addAction(icon, hint);
         action->setToolTip(hint);
-        connect(action, &QAction::triggered, this,
-                guarded([this, handler] { (this->*handler)(); }));
+        connect(action, &QAction::triggered, this, guarded([this, handler] {
+                    ensurePages();
+                    (this->*handler)();
+                }));
         auto *tool = static_cast<QToolButton *>(RzToolbar1->widgetForAction(action));
         tool->setObjectName(QString::fromLatin1(name));
         tool->setMinimumWidth(72);
@@ -316,6 +327,7 @@ void Tfrm_kayit_girisi::firstPages()
 
 void Tfrm_kayit_girisi::showEvent(QShowEvent *event)
 {
+    ensurePages();
     QMainWindow::showEvent(event);
     // Coming back from the task bar is no new opening.
     if (!event->spontaneous())

@@ -53,6 +53,11 @@ public:
     // Text of status panel 0 (the record count) or 1.
     QString panelText(int panel) const;
 
+    // Makes the seven pages of fields, once: the window does so when it is
+    // first shown or a command of it first runs, so start-up does not wait
+    // for them. Until then the page controls below are null.
+    void ensurePages();
+
     // Pages.
     PageControl *PageControl1 = nullptr;
     PageControl *PageControl2 = nullptr; // sub-pages of page 5

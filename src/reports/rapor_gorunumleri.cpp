@@ -29,8 +29,34 @@ constexpr int zoomStep = 25;
 
 } // namespace
 
+QFileDialog *TRAPOR_GORUNUMLERI::makeSaveDialog()
+{
+    auto *dialog = new QFileDialog(this);
+    dialog->setObjectName(QStringLiteral("SaveDialog1"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(QStringLiteral("QRP"));
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setNameFilter(QStringLiteral("Rapor Dosyaları (*.QRP)"));
+    return dialog;
+}
+
+QFileDialog *TRAPOR_GORUNUMLERI::makeOpenDialog()
+{
+    auto *dialog = new QFileDialog(this);
+    dialog->setObjectName(QStringLiteral("OpenDialog1"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setDefaultSuffix(QStringLiteral("QRP"));
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setNameFilter(QStringLiteral("Rapor Dosyaları (*.QRP) (*.QRP)"));
+    return dialog;
+}
+
 TRAPOR_GORUNUMLERI::TRAPOR_GORUNUMLERI(QWidget *parent)
-    : QMainWindow(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    : QMainWindow(parent, Qt::Window | Qt::WindowStaysOnTopHint),
+      SaveDialog1([this] { return makeSaveDialog(); }),
+      OpenDialog1([this] { return makeOpenDialog(); })
 {
     setObjectName(QStringLiteral("RAPOR_GORUNUMLERI"));
     setWindowTitle(caption());
@@ -125,21 +151,6 @@ TRAPOR_GORUNUMLERI::TRAPOR_GORUNUMLERI(QWidget *parent)
     }
     setStatusBar(StatusBar1);
 
-    const QString filter = QStringLiteral("Rapor Dosyaları (*.QRP)");
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setDefaultSuffix(QStringLiteral("QRP"));
-    SaveDialog1->setOption(QFileDialog::HideNameFilterDetails);
-    SaveDialog1->setNameFilter(filter);
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    OpenDialog1->setDefaultSuffix(QStringLiteral("QRP"));
-    OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
-    OpenDialog1->setNameFilter(QStringLiteral("Rapor Dosyaları (*.QRP) (*.QRP)"));
 
     // F12 closes the window wherever the focus is in it.
     qApp->installEventFilter(this);
