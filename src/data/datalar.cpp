@@ -1,6 +1,7 @@
 #include "data/datalar.h"
 
 #include "data/backup.h"
+#include "data/privatefolder.h"
 #include "data/schema.h"
 #include "data/sqlhelp.h"
 #include "data/transaction.h"
@@ -18,7 +19,6 @@
 namespace {
 
 // Minors' personal and health data: readable by their owner only.
-constexpr QFile::Permissions ownerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 constexpr QFile::Permissions ownerFile = QFile::ReadOwner | QFile::WriteOwner;
 
 FieldDef &byName(FieldList &fields, const char *name)
@@ -117,7 +117,7 @@ void prepareFolder(const QString &folder)
                                              "iznini denetleyin ya da --home ile başka bir "
                                              "klasör gösterin.")
                                   .arg(QDir::toNativeSeparators(folder)));
-        QFile::setPermissions(folder, ownerFolder);
+        makeFolderPrivate(folder);
     }
     const QFileInfo info(folder);
     if (!info.isWritable())
@@ -257,9 +257,9 @@ Tdatalar::Tdatalar(const QString &dataFolder, QObject *parent)
     writeHelpFileIfMissing(helpFile());
     if (upgrading) {
         m_upgradeNotice = upgradeText(backupPath, overlong);
-        std::fprintf(stderr, "%s\n", m_upgradeNotice.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", m_upgradeNotice.toUtf8().constData());
         for (const QString &line : overlong.mid(10))
-            std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+            std::fprintf(stderr, "%s\n", line.toUtf8().constData());
     }
 
     DOkul_Blg = new DataSource(TOkul_Blg, this);

@@ -52,8 +52,7 @@ public:
             if (!QFileInfo::exists(side))
                 m_madeHere << side;
         }
-        m_rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY,
-                               nullptr);
+        m_rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
     }
     ~ReadOnlyLook()
     {

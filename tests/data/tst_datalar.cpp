@@ -17,6 +17,12 @@
 #include <QWidget>
 #include <sqlite3.h>
 #include <unistd.h>
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <aclapi.h>
+#include <sddl.h>
+#endif
 
 namespace {
 
@@ -110,6 +116,46 @@ QMap<QString, QByteArray> filesOf(const QString &folder)
         out.insert(info.fileName(), readFile(info.filePath()));
     return out;
 }
+
+#ifdef Q_OS_WIN
+// What keeps a folder from others on NTFS: an access list that inherits
+// nothing and allows only the user and the system account. Empty when so.
+QString windowsAccessProblem(const QString &folder)
+{
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    const std::wstring path = QDir::toNativeSeparators(folder).toStdWString();
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &dacl, nullptr, &sd) != ERROR_SUCCESS)
+        return QStringLiteral("no access list");
+    QString problem;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    GetSecurityDescriptorControl(sd, &control, &revision);
+    if (!(control & SE_DACL_PROTECTED))
+        problem = QStringLiteral("inherits from the folder above");
+    HANDLE token = nullptr;
+    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
+    char buffer[256];
+    DWORD size = sizeof buffer;
+    GetTokenInformation(token, TokenUser, buffer, size, &size);
+    CloseHandle(token);
+    const PSID user = reinterpret_cast<TOKEN_USER *>(buffer)->User.Sid;
+    PSID system = nullptr;
+    ConvertStringSidToSidW(L"SY", &system);
+    for (DWORD i = 0; dacl && i < dacl->AceCount; ++i) {
+        ACCESS_ALLOWED_ACE *ace = nullptr;
+        GetAce(dacl, i, reinterpret_cast<void **>(&ace));
+        const PSID sid = &ace->SidStart;
+        if (ace->Header.AceType == ACCESS_ALLOWED_ACE_TYPE && !EqualSid(sid, user) &&
+            !EqualSid(sid, system))
+            problem = QStringLiteral("allows someone else");
+    }
+    LocalFree(system);
+    LocalFree(sd);
+    return problem;
+}
+#endif
 
 } // namespace
 
@@ -262,6 +308,10 @@ void TestDatalar::freshFolderIsPrivate()
 
         const QFileInfo dir(folder);
         QVERIFY(dir.isDir());
+#ifdef Q_OS_WIN
+        // Windows keeps no owner bits: the folder's access list does it.
+        QCOMPARE(windowsAccessProblem(folder), QString());
+#else
         QCOMPARE(dir.permissions() & notOwner, QFile::Permissions());
         QVERIFY(
             dir.permissions().testFlags(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -275,6 +325,7 @@ void TestDatalar::freshFolderIsPrivate()
         QVERIFY(QFileInfo(databaseIn(folder))
                     .permissions()
                     .testFlags(QFile::ReadOwner | QFile::WriteOwner));
+#endif
     }
     // Reopened, the data is there.
     Tdatalar again(folder);
