@@ -4,9 +4,12 @@
 
 #include <QStringList>
 #include <cstdio>
+#include <cstdlib>
 #ifdef Q_OS_WIN
-#include <shellapi.h>
+// windows.h first: the others build on it.
 #include <windows.h>
+
+#include <shellapi.h>
 #endif
 
 namespace {
@@ -90,9 +93,12 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    // A batch mode shows no window, so it needs no display either.
+    // A batch mode shows no window, so it needs no display either (Windows
+    // always has one, and its fonts come through its own platform).
+#ifndef Q_OS_WIN
     if (isBatchMode(options) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     GuardedApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));

@@ -13,7 +13,11 @@ start=$(date +%s)
 
 sh "$WIN_SCRIPTS/build-deps.sh"
 . "$OUT/deps.env"
-need_packages icoutils nsis zip fonts-liberation2 binutils-mingw-w64-x86-64
+need_packages icoutils nsis zip fonts-liberation2 binutils-mingw-w64-x86-64 qt6-translations-l10n
+# Qt's Turkish texts, which Debian builds from the same Qt release, complete
+# the prefix: the program and its tests find them where Qt looks.
+mkdir -p "$QT_PREFIX/translations"
+cp -u /usr/share/qt6/translations/qtbase_tr.qm "$QT_PREFIX/translations/"
 
 # The icon is painted by the program's own code: the Linux build's tool draws
 # it at every size, and icotool packs the sizes Windows uses into one .ico.

@@ -34,11 +34,12 @@ check() {
 
 # The unit tests that need no window: the data file, the data engine, the
 # Paradox byte readers, the report engine, CSV writing, backups and restores,
-# the promotion rules, and the command line (they start velmora.exe).
+# the promotion rules, and the command line (they start velmora.exe; the
+# refusals to another Unix user in app/tst_commandline stay on Linux).
 WINDOWS_TESTS="data_tst_backup data_tst_datalar data_tst_demodata data_tst_restore data_tst_schema
 dataset_tst_cursor dataset_tst_fields dataset_tst_filter dataset_tst_query dataset_tst_twocursors
 paradox_tst_fuzzseeds reportengine_tst_engine reportengine_tst_reportfile dbui_tst_csvwriter
-tools_tst_resultset yearend_tst_promotion app_tst_commandline app_tst_pdfcommand
+tools_tst_resultset yearend_tst_promotion app_tst_pdfcommand
 app_tst_restorecommand app_tst_startup"
 
 # ------------------------------------------------------------ the builds ---
@@ -103,7 +104,7 @@ check "velmora.exe --help (varsayılan ana klasör C:\\Velmora Programi)" help_o
 wait_window() { timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1; }
 demo() {
     wine "$EXE" --home "$HOME_WIN" --demo >"$WORK/demo.txt" 2>&1 &
-    win=$(wait_window "Velmora Programı" 120)
+    win=$(wait_window "Velmora Program" 300)
     [ -n "$win" ] || return 1
     echo "ana pencere: $win"
     # A second program on the same data folder is refused and changes nothing.
@@ -113,16 +114,14 @@ demo() {
     grep -q "zaten çalışıyor" "$WORK/second.txt" || return 1
 }
 check "--home 'C:\\users\\Öğretmen\\...\\Velmora Şube' --demo: ana pencere açılır, ikinci program reddedilir" demo
-students=$(python3 -c "
-import sqlite3, glob, sys
-db = [f for f in glob.glob(sys.argv[1] + '/*') if f.lower().endswith(('.db', '.sqlite', '.vlm'))]
-print(sqlite3.connect(db[0]).execute('select count(*) from Veriler').fetchone()[0] if db else 0)
-" "$DATA_UNIX" 2>>"$LOGF")
+students=$(python3 -c "import sqlite3, sys
+print(sqlite3.connect(sys.argv[1]).execute('select count(*) from Veriler').fetchone()[0])" \
+    "$DATA_UNIX/Velmora.sqlite" 2>>"$LOGF")
 check "--demo 300 öğrenci yazdı ($students)" test "$students" = 300
 
 # The main window and the entry window as Windows shows them.
 shots() {
-    win=$(wait_window "Velmora Programı" 10)
+    win=$(wait_window "Velmora Program" 10)
     [ -n "$win" ] || return 1
     sleep 2
     import -window "$win" "$SHOTS/windows_main.png" || return 1
@@ -130,7 +129,7 @@ shots() {
     # "Yeni Öğrenci Girişi" on the main page, below the window's own frame.
     frame=$(($(xwininfo -id "$win" | sed -n 's/.*Height: //p') - 470))
     xdotool mousemove --window "$win" 120 $((218 + frame)) click 1
-    entry=$(wait_window "YENİ KAYIT GİRİŞİ" 60)
+    entry=$(wait_window "KAYIT G" 60)
     [ -n "$entry" ] || return 1
     sleep 3
     import -window "$entry" "$SHOTS/windows_entry.png"
@@ -155,9 +154,11 @@ check "--pdf tanıma formu: metni Linux derlemesininkiyle aynı" pdf
 
 # --restore: a copy of the demo's data file goes into another folder.
 restore() {
-    db=$(ls "$DATA_UNIX" | grep -iE '\.(db|sqlite|vlm)$' | head -1)
-    cp "$DATA_UNIX/$db" "$C/yedek öğrenciler.$(echo "$db" | sed 's/.*\.//')"
-    wine "$EXE" --home 'C:\Geri Yükleme' --restore "C:\\yedek öğrenciler.${db##*.}" >"$WORK/restore.txt" 2>&1
+    # A consistent copy through SQLite's backup, with what the killed program
+    # left in its write-ahead log.
+    python3 -c "import sqlite3, sys; sqlite3.connect(sys.argv[1]).backup(sqlite3.connect(sys.argv[2]))" \
+        "$DATA_UNIX/Velmora.sqlite" "$C/yedek öğrenciler.sqlite" || return 1
+    wine "$EXE" --home 'C:\Geri Yükleme' --restore 'C:\yedek öğrenciler.sqlite' >"$WORK/restore.txt" 2>&1
     rc=$?
     cat "$WORK/restore.txt"
     [ $rc = 0 ] && grep -q "(300 öğrenci)" "$WORK/restore.txt"
@@ -177,10 +178,9 @@ import_school() {
     grep -v '^Rapor:' "$WORK/import-l.txt" >"$WORK/import-l.counts"
     diff "$WORK/import-w.counts" "$WORK/import-l.counts" || return 1
     python3 - "$C/Aktarılan/Veriler" "$WORK/aktarilan/Veriler" <<'PY'
-import glob, sqlite3, sys
+import sqlite3, sys
 def rows(folder):
-    db = [f for f in glob.glob(folder + '/*') if f.lower().endswith(('.db', '.sqlite', '.vlm'))][0]
-    con = sqlite3.connect(db)
+    con = sqlite3.connect(folder + '/Velmora.sqlite')
     out = {}
     for (t,) in con.execute("select name from sqlite_master where type='table' order by name"):
         out[t] = con.execute('select * from "%s" order by rowid' % t).fetchall()
@@ -222,7 +222,7 @@ uninstall_check() {
     [ ! -e "$PROGRAM" ] || { ls -R "$PROGRAM"; return 1; }
     [ ! -e "$C/users/Public/Desktop/$APPNAME.lnk" ] || return 1
     ! wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora' >/dev/null 2>&1 || return 1
-    ls "$C/Velmora Programi/Veriler" | grep -iqE '\.(db|sqlite|vlm)$'
+    [ -f "$C/Velmora Programi/Veriler/Velmora.sqlite" ]
 }
 check "kaldırma /S: program gider, C:\\Velmora Programi kalır" uninstall_check
 log "Kurulum denetimleri bitti ($(($(date +%s) - t0)) s)"

@@ -17,12 +17,6 @@
 #include <QWidget>
 #include <sqlite3.h>
 #include <unistd.h>
-#ifdef Q_OS_WIN
-#include <windows.h>
-
-#include <aclapi.h>
-#include <sddl.h>
-#endif
 
 namespace {
 
@@ -116,46 +110,6 @@ QMap<QString, QByteArray> filesOf(const QString &folder)
         out.insert(info.fileName(), readFile(info.filePath()));
     return out;
 }
-
-#ifdef Q_OS_WIN
-// What keeps a folder from others on NTFS: an access list that inherits
-// nothing and allows only the user and the system account. Empty when so.
-QString windowsAccessProblem(const QString &folder)
-{
-    PACL dacl = nullptr;
-    PSECURITY_DESCRIPTOR sd = nullptr;
-    const std::wstring path = QDir::toNativeSeparators(folder).toStdWString();
-    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                              nullptr, &dacl, nullptr, &sd) != ERROR_SUCCESS)
-        return QStringLiteral("no access list");
-    QString problem;
-    SECURITY_DESCRIPTOR_CONTROL control = 0;
-    DWORD revision = 0;
-    GetSecurityDescriptorControl(sd, &control, &revision);
-    if (!(control & SE_DACL_PROTECTED))
-        problem = QStringLiteral("inherits from the folder above");
-    HANDLE token = nullptr;
-    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
-    char buffer[256];
-    DWORD size = sizeof buffer;
-    GetTokenInformation(token, TokenUser, buffer, size, &size);
-    CloseHandle(token);
-    const PSID user = reinterpret_cast<TOKEN_USER *>(buffer)->User.Sid;
-    PSID system = nullptr;
-    ConvertStringSidToSidW(L"SY", &system);
-    for (DWORD i = 0; dacl && i < dacl->AceCount; ++i) {
-        ACCESS_ALLOWED_ACE *ace = nullptr;
-        GetAce(dacl, i, reinterpret_cast<void **>(&ace));
-        const PSID sid = &ace->SidStart;
-        if (ace->Header.AceType == ACCESS_ALLOWED_ACE_TYPE && !EqualSid(sid, user) &&
-            !EqualSid(sid, system))
-            problem = QStringLiteral("allows someone else");
-    }
-    LocalFree(system);
-    LocalFree(sd);
-    return problem;
-}
-#endif
 
 } // namespace
 
@@ -310,7 +264,7 @@ void TestDatalar::freshFolderIsPrivate()
         QVERIFY(dir.isDir());
 #ifdef Q_OS_WIN
         // Windows keeps no owner bits: the folder's access list does it.
-        QCOMPARE(windowsAccessProblem(folder), QString());
+        QCOMPARE(windowsAccessProblem(folder, true), QString());
 #else
         QCOMPARE(dir.permissions() & notOwner, QFile::Permissions());
         QVERIFY(
@@ -473,8 +427,13 @@ void TestDatalar::openingFailures()
 {
     QFETCH(Damage, damage);
     QFETCH(QString, expected);
+#ifdef Q_OS_WIN
+    if (damage == Damage::ReadOnlyFolder)
+        QSKIP("a folder's read-only mark does not stop writing on Windows");
+#else
     if ((damage == Damage::ReadOnlyFolder || damage == Damage::ReadOnlyFile) && geteuid() == 0)
         QSKIP("the superuser writes through any permission");
+#endif
     TempHome home;
     QString folder = QDir(home.base()).filePath("Veriler");
     const QByteArray garbage = QByteArray("Bu bir veri tabanı değil. ").repeated(200);
