@@ -49,8 +49,9 @@ fi
 # -------------------------------------------------------------------- Qt ---
 # qtbase only: Core, Gui, Widgets, PrintSupport, OpenGL, Sql (SQLite driver on
 # our sqlite3.dll) and Test, with the Windows, offscreen and minimal platform
-# plugins and the Windows styles; no Direct2D platform, JPEG or GIF (the
-# program draws with the Windows platform and reads PNG only). Debian's source lacks src/3rdparty/wintab
+# plugins and the Windows styles; no JPEG or GIF (the program reads PNG only).
+# Direct2D stays on: Qt 6.4.2 builds its DirectWrite font engine only with it,
+# and Print Support does not link without that engine. Debian's source lacks src/3rdparty/wintab
 # (so no tablet events) and src/3rdparty/sqlite (so the system SQLite, ours).
 # OpenGL stays on: Qt 6.4.2's Windows platform plugin does not compile without.
 qt_src=$(fetch_source qt6-base)
@@ -84,7 +85,7 @@ if [ ! -f "$QT_PREFIX/.complete" ]; then
             -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
             -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF \
             -DFEATURE_freetype=ON -DFEATURE_vulkan=OFF \
-            -DFEATURE_direct2d=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF \
+            -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF \
             >"$WIN_CACHE/qt-configure.log" 2>&1 ||
             { tail -40 "$WIN_CACHE/qt-configure.log"; exit 1; }
     fi
