@@ -6,6 +6,7 @@
 #include "app/mainloop.h"
 #include "data/datalar.h"
 #include "data/demodata.h"
+#include "data/privatefolder.h"
 #include "data/restore.h"
 #include "dataset/database.h"
 #include "dataset/engineerror.h"
@@ -27,7 +28,7 @@ namespace {
 
 void printError(const QString &text)
 {
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
 }
 
 // Why the data folder could not be locked, with the exit status: 3 when
@@ -74,9 +75,9 @@ int importParadox(const QString &dataFolder, const QString &source)
     paradoximport::Import import(db, dataFolder, source);
     const std::optional<paradoximport::Outcome> outcome = import.run();
     for (const QString &line : paradoximport::summaryLines(*outcome))
-        std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData());
+        std::fprintf(stdout, "%s\n", line.toUtf8().constData());
     std::fprintf(stdout, "Rapor: %s\n",
-                 QDir::toNativeSeparators(outcome->reportPath).toLocal8Bit().constData());
+                 QDir::toNativeSeparators(outcome->reportPath).toUtf8().constData());
     return 0;
 }
 
@@ -93,7 +94,7 @@ int restoreBackup(const QString &dataFolder, restore::Source &source)
                      .arg(result.students)
                      .arg(QDir::toNativeSeparators(dataFolder),
                           QDir::toNativeSeparators(result.previousData))
-                     .toLocal8Bit()
+                     .toUtf8()
                      .constData());
     return 0;
 }
@@ -247,7 +248,7 @@ int runProgram(QApplication &application, const StartupOptions &options)
             messages().error(text);
         return 1;
     }
-    QFile::setPermissions(paths.data(), privatefile::folderRights);
+    makeFolderPrivate(paths.data());
 
     // One program per data folder: a second one leaves the folder untouched.
     FolderLock lock(QDir(paths.data()).filePath(QStringLiteral(".velmora.lock")));

@@ -215,8 +215,8 @@ int students(const QString &copyPath)
         return -1;
     sqlite3 *db = nullptr;
     int count = -1;
-    if (sqlite3_open_v2(QFile::encodeName(copyPath).constData(), &db, SQLITE_OPEN_READONLY,
-                        nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(copyPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
         sqlite3_stmt *st = nullptr;
         const QByteArray sql =
             QStringLiteral("SELECT count(*) FROM \"%1\"").arg(schema::students).toUtf8();

@@ -4,6 +4,7 @@
 
 #include "data/backup.h"
 #include "data/classorder.h"
+#include "data/privatefolder.h"
 #include "data/schema.h"
 #include "data/sqlhelp.h"
 #include "data/transaction.h"
@@ -121,8 +122,7 @@ void prepareFolder(const QString &folder)
                                              "iznini denetleyin ya da --home ile başka bir "
                                              "klasör gösterin.")
                                   .arg(QDir::toNativeSeparators(folder)));
-        // Minors' personal and health data: readable by their owner only.
-        QFile::setPermissions(folder, privatefile::folderRights);
+        makeFolderPrivate(folder);
     }
     const QFileInfo info(folder);
     if (!info.isWritable())
@@ -263,9 +263,9 @@ Tdatalar::Tdatalar(const QString &dataFolder, QObject *parent)
     writeHelpFileIfMissing(helpFile());
     if (upgrading) {
         m_upgradeNotice = upgradeText(backupPath, overlong);
-        std::fprintf(stderr, "%s\n", m_upgradeNotice.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", m_upgradeNotice.toUtf8().constData());
         for (const QString &line : overlong.mid(10))
-            std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+            std::fprintf(stderr, "%s\n", line.toUtf8().constData());
     }
 
     DOkul_Blg = new DataSource(TOkul_Blg, this);

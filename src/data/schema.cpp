@@ -52,8 +52,7 @@ public:
             if (!QFileInfo::exists(side))
                 m_madeHere << side;
         }
-        m_rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY,
-                               nullptr);
+        m_rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
         // Another program reading the file at the same moment (the sqlite3
         // shell, a second connection closing) is waited for, as the program's
         // own connection waits.

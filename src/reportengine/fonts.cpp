@@ -3,6 +3,11 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QTextBoundaryFinder>
+#ifdef Q_OS_WIN
+#include <QCoreApplication>
+#include <QDir>
+#include <QFontDatabase>
+#endif
 #include <QTextLayout>
 #include <QTextOption>
 #include <memory>
@@ -46,6 +51,15 @@ const QFontMetricsF &metricsOf(const FontSpec &spec)
 void ensureFontSubstitutes()
 {
     static const bool done = [] {
+#ifdef Q_OS_WIN
+        // Windows has Arial; where it does not, the Liberation Sans files
+        // installed beside the program stand in.
+        if (!QFontDatabase::families().contains(QStringLiteral("Arial"), Qt::CaseInsensitive)) {
+            const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+            for (const QString &file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+                QFontDatabase::addApplicationFont(fonts.filePath(file));
+        }
+#endif
         QFont::insertSubstitutions(QStringLiteral("Arial"),
                                    {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                                     QStringLiteral("Helvetica")});

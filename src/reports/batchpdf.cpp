@@ -24,7 +24,7 @@ QStringList formNames()
 
 void printError(const QString &text)
 {
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
 }
 
 bool isWholeNumber(const QString &text)

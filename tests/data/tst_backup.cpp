@@ -55,11 +55,17 @@ void TestBackup::copyHoldsTheDataAndIsPrivate()
     QCOMPARE(studentsIn(path), 2);
     // A self-contained file: no journal beside it.
     QVERIFY(!QFileInfo::exists(path + "-wal"));
+#ifdef Q_OS_WIN
+    // The copies inherit the data folder's owner-only access list.
+    QCOMPARE(windowsAccessProblem(backup::folder(f.data().dataFolder()), false), QString());
+    QCOMPARE(windowsAccessProblem(path, false), QString());
+#else
     QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser),
              QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(QFile::permissions(backup::folder(f.data().dataFolder())) &
                  ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+#endif
 
     // Later changes do not reach the copy.
     insertStudent(f.db(), 3, "Şule İnce", "9-B");

@@ -264,6 +264,10 @@ void TestDatalar::freshFolderIsPrivate()
 
         const QFileInfo dir(folder);
         QVERIFY(dir.isDir());
+#ifdef Q_OS_WIN
+        // Windows keeps no owner bits: the folder's access list does it.
+        QCOMPARE(windowsAccessProblem(folder, true), QString());
+#else
         QCOMPARE(dir.permissions() & notOwner, QFile::Permissions());
         QVERIFY(
             dir.permissions().testFlags(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -277,6 +281,7 @@ void TestDatalar::freshFolderIsPrivate()
         QVERIFY(QFileInfo(databaseIn(folder))
                     .permissions()
                     .testFlags(QFile::ReadOwner | QFile::WriteOwner));
+#endif
     }
     // Reopened, the data is there.
     Tdatalar again(folder);
@@ -455,8 +460,13 @@ void TestDatalar::openingFailures()
 {
     QFETCH(Damage, damage);
     QFETCH(QString, expected);
+#ifdef Q_OS_WIN
+    if (damage == Damage::ReadOnlyFolder)
+        QSKIP("a folder's read-only mark does not stop writing on Windows");
+#else
     if ((damage == Damage::ReadOnlyFolder || damage == Damage::ReadOnlyFile) && geteuid() == 0)
         QSKIP("the superuser writes through any permission");
+#endif
     TempHome home;
     QString folder = QDir(home.base()).filePath("Veriler");
     const QByteArray garbage = QByteArray("Bu bir veri tabanı değil. ").repeated(200);

@@ -13,8 +13,15 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <aclapi.h>
+#include <sddl.h>
+#endif
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
@@ -246,3 +253,41 @@ void insertClass(Database &db, const QString &name)
     st.execute();
     db.notifyChanged();
 }
+
+#ifdef Q_OS_WIN
+QString windowsAccessProblem(const QString &folder, bool ownList)
+{
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    const std::wstring path = QDir::toNativeSeparators(folder).toStdWString();
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &dacl, nullptr, &sd) != ERROR_SUCCESS)
+        return QStringLiteral("no access list");
+    QString problem;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    GetSecurityDescriptorControl(sd, &control, &revision);
+    if (ownList && !(control & SE_DACL_PROTECTED))
+        problem = QStringLiteral("inherits from the folder above");
+    HANDLE token = nullptr;
+    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
+    char buffer[256];
+    DWORD size = sizeof buffer;
+    GetTokenInformation(token, TokenUser, buffer, size, &size);
+    CloseHandle(token);
+    const PSID user = reinterpret_cast<TOKEN_USER *>(buffer)->User.Sid;
+    PSID system = nullptr;
+    ConvertStringSidToSidW(L"SY", &system);
+    for (DWORD i = 0; dacl && i < dacl->AceCount; ++i) {
+        ACCESS_ALLOWED_ACE *ace = nullptr;
+        GetAce(dacl, i, reinterpret_cast<void **>(&ace));
+        const PSID sid = &ace->SidStart;
+        if (ace->Header.AceType == ACCESS_ALLOWED_ACE_TYPE && !EqualSid(sid, user) &&
+            !EqualSid(sid, system))
+            problem = QStringLiteral("allows someone else");
+    }
+    LocalFree(system);
+    LocalFree(sd);
+    return problem;
+}
+#endif

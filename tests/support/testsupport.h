@@ -15,6 +15,14 @@
 #include "dbui/guard.h"
 #include "dbui/messages.h"
 
+#ifdef Q_OS_WIN
+// Windows keeps no owner bits: what keeps a folder from others there is its
+// NTFS access list, allowing only the user and the system account, and, for
+// `ownList`, inheriting nothing from the folder above. Empty when so, else
+// what is wrong.
+QString windowsAccessProblem(const QString &folder, bool ownList);
+#endif
+
 class AppContext;
 class Database;
 class Tdatalar;
