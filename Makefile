@@ -5,7 +5,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test screenshots bench install package fuzz clean
+.PHONY: all deps configure build run test screenshots bench install package fuzz clean \
+	windows windows-test
 
 all: build
 
@@ -34,6 +35,8 @@ bench: build
 	./$(BUILD)/bench/velmora_bench_import
 	./$(BUILD)/bench/velmora_bench_yearend
 	./$(BUILD)/bench/velmora_bench_reports
+	./$(BUILD)/bench/velmora_bench_grid
+	./$(BUILD)/bench/velmora_bench_startup
 
 # The program, its desktop entry and icons under PREFIX (default /usr/local).
 install: build
@@ -59,6 +62,16 @@ fuzz: configure
 		$(BUILD)-fuzz/corpus fuzz/corpus/paradox
 	./$(BUILD)-fuzz/fuzz/fuzz_qrp -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
 		-rss_limit_mb=1024 -malloc_limit_mb=256 $(BUILD)-fuzz/corpus-qrp fuzz/corpus/qrp
+
+# The Windows program, cross-built with MinGW-w64: build-windows/Velmora-1.0-win64.zip
+# and the installer build-windows/Velmora-1.0-Kurulum.exe. The first run builds Qt
+# for Windows (cached in ~/.cache/velmora-windows). Not part of `make test`.
+windows:
+	@./scripts/windows/build.sh
+
+# The Windows build proven under wine on Xvfb (see the README).
+windows-test: windows
+	@./scripts/windows/test.sh
 
 clean:
 	rm -rf $(BUILD)

@@ -10,6 +10,7 @@
 #include "data/datalar.h"
 #include "dataset/database.h"
 #include "dataset/sqlworker.h"
+#include "dataset/turkish.h"
 
 #include <QDir>
 #include <benchmark/benchmark.h>
@@ -55,6 +56,9 @@ void freeSql(benchmark::State &state, bool wholeResult)
     SqlWorker set(db);
     sqlite3 *plain = nullptr;
     sqlite3_open_v2(file.toUtf8().constData(), &plain, SQLITE_OPEN_READONLY, nullptr);
+    // The statement sorts by text columns: without the Turkish collation it
+    // would not even be prepared, and the baseline would time nothing.
+    turkish::registerWith(plain);
     double engine = 0, baseline = 0;
     int rows = 0;
     for (auto _ : state) {

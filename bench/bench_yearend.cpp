@@ -237,7 +237,7 @@ struct School {
         QFile::copy(generated, home.filePath(QStringLiteral("pristine.sqlite")));
         pristine = std::make_unique<Database>(home.filePath(QStringLiteral("pristine.sqlite")));
         context = std::make_unique<AppContext>(paths);
-        window = new Tfrm_yilsonu;
+        window = new Tfrm_yilsonu(*context->datalar);
         window->show();
         QApplication::processEvents();
         base = std::make_unique<Baseline>(context->datalar->database().filePath());
@@ -389,16 +389,20 @@ void summaryRun(benchmark::State &state)
 void backupRun(benchmark::State &state)
 {
     School &s = *school;
+    const QString folder = s.context->datalar->dataFolder();
+    // As a school's folder stands after a few years: ten copies beside the
+    // new one, which each new copy looks at to keep the newest ten.
+    for (const backup::Entry &e : backup::list(folder))
+        QFile::remove(e.path);
+    for (int i = 0; i < backup::keptCopies; ++i)
+        backup::make(s.db(), folder, backup::Reason::FreePromotion);
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        const QString copy = backup::make(s.db(), s.context->datalar->dataFolder());
+        backup::make(s.db(), folder, backup::Reason::FreePromotion);
         const double e = seconds(t0, Clock::now());
         state.SetIterationTime(e);
         backupSeconds += e;
         ++backups;
-        state.PauseTiming();
-        QFile::remove(copy);
-        state.ResumeTiming();
     }
 }
 
@@ -425,7 +429,8 @@ void printTable()
     }
     if (backups > 0)
         std::printf("%-58s %12.1f   (taken before each run, not in the ratios)\n",
-                    "backup of the 5,000-student file", backupSeconds / double(backups) * 1e3);
+                    "backup of the 5,000-student file, ten copies kept",
+                    backupSeconds / double(backups) * 1e3);
     std::printf("%s\n", missed ? "Some goals were missed." : "Every goal met.");
 }
 

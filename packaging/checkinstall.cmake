@@ -1,13 +1,13 @@
 # Installs the build into a scratch prefix and checks that the program, its
-# desktop entry and an icon at every theme size are there.
-# cmake -DBUILD_DIR=... -DPREFIX=... -P checkinstall.cmake
+# desktop entry, an icon at every theme size and the SQLite extension are there.
+# cmake -DBUILD_DIR=... -DPREFIX=... -DEXTENSION=lib/velmora/velmora_turkce.so -P checkinstall.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE rc OUTPUT_QUIET)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "cmake --install failed: ${rc}")
 endif()
-set(expected bin/velmora share/applications/velmora.desktop)
+set(expected bin/velmora share/applications/velmora.desktop ${EXTENSION})
 foreach(size 16 22 24 32 48 64 128 256)
     list(APPEND expected share/icons/hicolor/${size}x${size}/apps/velmora.png)
 endforeach()

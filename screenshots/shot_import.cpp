@@ -4,6 +4,7 @@
 #include "data/backup.h"
 #include "data/datalar.h"
 #include "dataset/database.h"
+#include "dataset/dataset.h"
 #include "import/aktarim.h"
 #include "support/paradoxschool.h"
 
@@ -20,7 +21,7 @@ VELMORA_SHOT(import_result)
 {
     Tdatalar *data = ctx.app.datalar;
     Database &db = data->database();
-    const QString copy = backup::make(db, data->dataFolder());
+    const QString copy = backup::make(db, data->dataFolder(), backup::Reason::Unknown);
     db.execScript(QStringLiteral("DELETE FROM Veriler; DELETE FROM Siniflar; DELETE FROM "
                                  "ogretmenler; DELETE FROM Okul_Blg; DELETE FROM yilsonu;"));
 
@@ -31,7 +32,7 @@ VELMORA_SHOT(import_result)
     school.students[41][QStringLiteral("OB_OKUL_NO")] = 1040.0;
     school.writeTo(source);
     {
-        Tfrm_paradox_aktarimi window;
+        Tfrm_paradox_aktarimi window(*data);
         window.KlasorEdit->setText(QDir::toNativeSeparators(source));
         window.show();
         window.AktarButtonClick();
@@ -39,15 +40,14 @@ VELMORA_SHOT(import_result)
         QFile::remove(window.reportPath());
     }
 
+    // Put back the way a restore does, so every dataset reads the demo school
+    // again (the later shots need its classes).
     sqlite3 *saved = nullptr;
     if (sqlite3_open_v2(copy.toUtf8().constData(), &saved, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        if (sqlite3_backup *b = sqlite3_backup_init(db.handle(), "main", saved, "main")) {
-            sqlite3_backup_step(b, -1);
-            sqlite3_backup_finish(b);
-        }
-    }
+        SQLITE_OK)
+        db.replaceContent(saved);
     sqlite3_close(saved);
     QFile::remove(copy);
-    db.notifyChanged();
+    for (Dataset *ds : data->findChildren<Dataset *>(Qt::FindDirectChildrenOnly))
+        ds->refresh();
 }

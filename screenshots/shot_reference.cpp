@@ -14,7 +14,7 @@
 
 VELMORA_SHOT(school_info)
 {
-    Tfrm_okulblg window;
+    Tfrm_okulblg window(*ctx.app.datalar);
     ctx.save(&window, QStringLiteral("school_info"));
 }
 

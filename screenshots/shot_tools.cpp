@@ -12,7 +12,7 @@
 
 VELMORA_SHOT(free_sql)
 {
-    TSerbestSQL window;
+    TSerbestSQL window(*ctx.app.datalar, *ctx.app.frmsqlyardim);
     window.KOD->setPlainText(
         QStringLiteral("SELECT OB_SINIFI, OB_OKUL_NO, OB_ADI_SOYADI, OB_CINSIYETI,\n"
                        "       OS_BOY, OS_AGIRLIK\n"

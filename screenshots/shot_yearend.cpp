@@ -15,13 +15,17 @@
 #include "yearend/promotion.h"
 #include "yearend/yilsonu.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTimer>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -56,6 +60,28 @@ void addDemoPlan(Tfrm_yilsonu *w)
     }
 }
 
+// Answers the message boxes that come up next, in order: each is saved as a
+// shot when it has a name, then closed with its button.
+void answerBoxes(ShotContext &ctx,
+                 const QList<QPair<QString, QMessageBox::StandardButton>> &answers)
+{
+    auto *timer = new QTimer(qApp);
+    auto next = std::make_shared<qsizetype>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [&ctx, timer, next, answers] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        const auto &[shot, button] = answers[*next];
+        if (!shot.isEmpty())
+            ctx.save(box, shot);
+        if (QAbstractButton *b = box->button(button))
+            b->click();
+        if (++*next == answers.size())
+            timer->deleteLater();
+    });
+    timer->start(30);
+}
+
 } // namespace
 
 // The four tabs, each as a teacher would see it while working on it. Runs
@@ -82,7 +108,7 @@ VELMORA_SHOT(yearend_a_tabs)
         QStringList rows;
         for (const promotion::PlanRow &row : plan)
             rows << row.from + QStringLiteral(" -> ") + row.to;
-        Tfrm_onizleme list(preview, false, QStringLiteral("Plan: ") + rows.join("; "), w);
+        Tfrm_onizleme list(ctx.app.datalar->database(), preview, false, QStringLiteral("Plan: ") + rows.join("; "), w);
         list.OnizlemeListesi->selectRow(4);
         ctx.save(&list, QStringLiteral("yearend_preview"));
         report::PageList *pages = list.buildPages(&list);
@@ -156,15 +182,23 @@ VELMORA_SHOT(yearend_b_progress)
         taken = true;
         ctx.save(w, QStringLiteral("yearend_progress"));
     });
-    w->runPlan();
+    // BAŞLA as the teacher presses it: the question, the run, the box that
+    // ends it; pressed again, the question that guards a second run.
+    answerBoxes(ctx,
+                {{QString(), QMessageBox::Yes}, {QStringLiteral("yearend_done"), QMessageBox::Ok}});
+    w->SpeedButton4Click();
+    answerBoxes(
+        ctx, {{QString(), QMessageBox::Yes}, {QStringLiteral("yearend_again"), QMessageBox::No}});
+    w->SpeedButton4Click();
     w->close();
 }
 
 // The backups the year-end runs left, ready to be put back.
 VELMORA_SHOT(yearend_c_restore)
 {
-    for (int i = 0; i < 3; ++i)
-        backup::make(ctx.app.datalar->database(), ctx.app.datalar->dataFolder());
-    Tfrm_yedekler window(ctx.app.frm_anasayfa);
+    for (backup::Reason reason :
+         {backup::Reason::YearEnd, backup::Reason::FreePromotion, backup::Reason::Restore})
+        backup::make(ctx.app.datalar->database(), ctx.app.datalar->dataFolder(), reason);
+    Tfrm_yedekler window(*ctx.app.datalar, ctx.app.frm_anasayfa);
     ctx.save(&window, QStringLiteral("restore"));
 }

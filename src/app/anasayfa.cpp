@@ -2,6 +2,7 @@
 
 #include "app/background.h"
 #include "app/context.h"
+#include "data/classlist.h"
 #include "data/datalar.h"
 #include "dataset/database.h"
 #include "dataset/dataset.h"
@@ -16,7 +17,7 @@
 #include "reference/ogretmenler.h"
 #include "reference/okulblg.h"
 #include "reference/siniflar.h"
-#include "reports/raporlar.h"
+#include "reports/reportservice.h"
 #include "tools/serbestsql.h"
 #include "tools/yedekler.h"
 #include "yearend/yilsonu.h"
@@ -108,7 +109,8 @@ Tfrm_anasayfa::Tfrm_anasayfa(QWidget *parent) : QWidget(parent, windowhelpers::f
         y += link.gapBefore;
         label->move(40, y);
         y += 34;
-        connect(label, &LinkLabel::clicked, this, guarded([this, h = link.handler] { (this->*h)(); }));
+        connect(label, &LinkLabel::clicked, this,
+                guarded([this, h = link.handler] { (this->*h)(); }));
         *link.label = label;
     }
 
@@ -129,7 +131,8 @@ Tfrm_anasayfa::Tfrm_anasayfa(QWidget *parent) : QWidget(parent, windowhelpers::f
     credits->addWidget(whiteText(QStringLiteral("Velmora Öğrenci Bilgi Sistemi"), 9, true, Panel1));
     credits->addWidget(whiteText(QStringLiteral("Sınıf öğretmenleri ve rehber öğretmenler için"), 8,
                                  false, Panel1));
-    credits->addWidget(whiteText(QStringLiteral("© 2026 Velmora geliştiricileri"), 8, false, Panel1));
+    credits->addWidget(
+        whiteText(QStringLiteral("© 2026 Velmora geliştiricileri"), 8, false, Panel1));
     Panel1->adjustSize();
     Panel1->move(width() - Panel1->width() - 14, height() - Panel1->height() - 12);
 
@@ -165,15 +168,7 @@ void Tfrm_anasayfa::RebuildSinifList()
 {
     if (!hasApp() || !app().datalar)
         return;
-    Dataset *teachers = app().datalar->TOgretmenler;
-    Sinif_List->clear();
-    teachers->first();
-    Sinif_List->addItem(QString());
-    while (!teachers->eof()) {
-        Sinif_List->addItem(teachers->asString(QStringLiteral("SINIFI")));
-        teachers->next();
-        QCoreApplication::processEvents();
-    }
+    app().datalar->classList().refresh();
 }
 
 void Tfrm_anasayfa::askForClasses()
@@ -205,13 +200,19 @@ bool Tfrm_anasayfa::studentsPresent()
 void Tfrm_anasayfa::RzLabel1Click()
 {
     // A new window per opening, freed as soon as it closes.
-    Tfrm_okulblg window(this);
+    Tfrm_okulblg window(*app().datalar, this);
     window.exec();
 }
 
-void Tfrm_anasayfa::RzLabel2Click() { app().frm_ogretmenler->exec(); }
+void Tfrm_anasayfa::RzLabel2Click()
+{
+    app().frm_ogretmenler->exec();
+}
 
-void Tfrm_anasayfa::RzLabel3Click() { app().frm_siniflar->exec(); }
+void Tfrm_anasayfa::RzLabel3Click()
+{
+    app().frm_siniflar->exec();
+}
 
 void Tfrm_anasayfa::RzLabel4Click()
 {
@@ -237,7 +238,7 @@ void Tfrm_anasayfa::RzLabel6Click()
 {
     if (!studentsPresent())
         return;
-    reportsets::createBoth();
+    app().reports.createBoth();
     hide();
     app().frm_sorgulama->prepareReportingVariant();
     app().frm_sorgulama->show();
@@ -249,7 +250,8 @@ void Tfrm_anasayfa::RzLabel9Click()
         return;
     hide();
     // A new window per opening; it frees itself when it closes.
-    auto *yearEnd = new Tfrm_yilsonu;
+    auto *yearEnd = new Tfrm_yilsonu(*app().datalar);
+    connect(yearEnd, &Tfrm_yilsonu::showMainWindow, this, &QWidget::show);
     yearEnd->show();
 }
 
@@ -266,7 +268,10 @@ void Tfrm_anasayfa::RzLabel7Click()
                                         "program olduğunu denetleyin."));
 }
 
-void Tfrm_anasayfa::RzLabel8Click() { close(); }
+void Tfrm_anasayfa::RzLabel8Click()
+{
+    close();
+}
 
 void Tfrm_anasayfa::SERBESTSQL1Click()
 {
@@ -282,7 +287,7 @@ void Tfrm_anasayfa::SERBESTSQL1Click()
         }
     }
     {
-        TSerbestSQL freeSql;
+        TSerbestSQL freeSql(*app().datalar, *app().frmsqlyardim);
         freeSql.exec();
     }
     for (const QPointer<QWidget> &window : minimised) {
@@ -293,7 +298,7 @@ void Tfrm_anasayfa::SERBESTSQL1Click()
 
 void Tfrm_anasayfa::YEDEKTENGERIYUKLE1Click()
 {
-    Tfrm_yedekler window(this);
+    Tfrm_yedekler window(*app().datalar, this);
     // The class list follows the teachers of the restored data.
     if (window.exec() == QDialog::Accepted)
         RebuildSinifList();
@@ -307,7 +312,7 @@ void Tfrm_anasayfa::PARADOXVERILERINIAKTAR1Click()
         return;
     }
     {
-        Tfrm_paradox_aktarimi window(this);
+        Tfrm_paradox_aktarimi window(*app().datalar, this);
         window.exec();
     }
     // The classes of the imported teachers.

@@ -11,17 +11,20 @@ class LinkLabel;
 
 // The main window: nine links over a background picture, each opening one job,
 // a right-click menu (free SQL, the import of Paradox tables), and the hidden
-// class list Sinif_List that other windows copy (an empty entry, then every
-// teacher's class in the teachers table's order), rebuilt every time the
-// window is shown.
+// class list Sinif_List, which shows the data module's class list (an empty
+// entry, then every class a teacher leads, by grade and section), read again
+// every time the window is shown.
 class Tfrm_anasayfa : public QWidget {
     Q_OBJECT
 public:
     explicit Tfrm_anasayfa(QWidget *parent = nullptr);
 
-    static QString caption() { return QStringLiteral("Velmora Programı 1.0  [ Ücretsiz ve Sınırsız ]"); }
+    static QString caption()
+    {
+        return QStringLiteral("Velmora Programı 1.0  [ Ücretsiz ve Sınırsız ]");
+    }
 
-    // Clears Sinif_List and fills it again from the teachers.
+    // Reads the class list again from the teachers.
     void RebuildSinifList();
 
     QLabel *Image1 = nullptr;

@@ -5,8 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/crosswindow.h"
 #include "app/paths.h"
+#include "data/crosswindow.h"
+#include "reports/reportservice.h"
 
 class QWidget;
 class Tdatalar;
@@ -24,8 +25,9 @@ class Tfrmsqlyardim;
 // The running program: its folders, the cross-window values, the data module
 // and the windows that live for the whole run, created in this fixed order:
 // main window, data module, entry window, classes, teachers, found-records
-// list, query window, report preview, SQL help. Windows reach each other
-// through app().
+// list, query window, report preview, SQL help. Each window is handed what it
+// uses when it is made, and tells through its signals what it wants of the
+// others; this is the only place that knows every window and connects them.
 class AppContext {
 public:
     // Throws EngineError when the data folder or a table cannot be opened;
@@ -48,9 +50,12 @@ public:
     TRAPOR_GORUNUMLERI *RAPOR_GORUNUMLERI = nullptr;
     Tfrmsqlyardim *frmsqlyardim = nullptr;
 
-    // Report-definition sets, null while none exists (reports/raporlar.h).
-    Tfrm_raporlar *SingleReports = nullptr;
-    Tfrm_raporlartoplu *BulkReports = nullptr;
+    // The report sets and the forms' preview and printing.
+    ReportService reports;
+    // The report-definition sets as the service holds them, null while none
+    // exists (reports/raporlar.h).
+    Tfrm_raporlar *&SingleReports = reports.SingleReports;
+    Tfrm_raporlartoplu *&BulkReports = reports.BulkReports;
 
     // Starts an external program without waiting; tests replace it.
     std::function<bool(const QString &program, const QStringList &arguments)> startDetached;
@@ -63,6 +68,7 @@ private:
         return window;
     }
     void destroyWindows();
+    void connectWindows();
 
     std::vector<QWidget *> m_windows;
 };

@@ -2,20 +2,24 @@
 
 #include "app/anasayfa.h"
 #include "app/context.h"
+#include "app/folderlock.h"
 #include "app/mainloop.h"
 #include "data/datalar.h"
 #include "data/demodata.h"
+#include "data/privatefolder.h"
 #include "data/restore.h"
 #include "dataset/database.h"
 #include "dataset/engineerror.h"
+#include "dataset/privatefile.h"
 #include "dbui/messages.h"
 #include "import/paradoximport.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QLockFile>
 #include <QTranslator>
 #include <cstdio>
 #include <memory>
@@ -24,7 +28,7 @@ namespace {
 
 void printError(const QString &text)
 {
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
 }
 
 // Why the data folder could not be locked, with the exit status: 3 when
@@ -34,16 +38,16 @@ struct LockRefusal {
     int status;
 };
 
-LockRefusal lockRefusal(QLockFile::LockError error, const QString &dataFolder)
+LockRefusal lockRefusal(FolderLock::Result result, const QString &dataFolder)
 {
     const QString folder = QDir::toNativeSeparators(dataFolder);
-    switch (error) {
-    case QLockFile::LockFailedError:
+    switch (result) {
+    case FolderLock::Result::HeldByAnother:
         return {QStringLiteral("Velmora bu veri klasörüyle zaten çalışıyor:\n%1\n\n"
                                "Açık olan programı kullanın.")
                     .arg(folder),
                 3};
-    case QLockFile::PermissionError:
+    case FolderLock::Result::NotWritable:
         return {QStringLiteral("Veri klasörüne yazılamıyor:\n%1\n\nKlasör başka bir kullanıcıya "
                                "ait ya da salt okunur. Klasörün yazma iznini verin ya da --home "
                                "ile başka bir klasör gösterin.")
@@ -71,9 +75,9 @@ int importParadox(const QString &dataFolder, const QString &source)
     paradoximport::Import import(db, dataFolder, source);
     const std::optional<paradoximport::Outcome> outcome = import.run();
     for (const QString &line : paradoximport::summaryLines(*outcome))
-        std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData());
+        std::fprintf(stdout, "%s\n", line.toUtf8().constData());
     std::fprintf(stdout, "Rapor: %s\n",
-                 QDir::toNativeSeparators(outcome->reportPath).toLocal8Bit().constData());
+                 QDir::toNativeSeparators(outcome->reportPath).toUtf8().constData());
     return 0;
 }
 
@@ -90,7 +94,7 @@ int restoreBackup(const QString &dataFolder, restore::Source &source)
                      .arg(result.students)
                      .arg(QDir::toNativeSeparators(dataFolder),
                           QDir::toNativeSeparators(result.previousData))
-                     .toLocal8Bit()
+                     .toUtf8()
                      .constData());
     return 0;
 }
@@ -166,6 +170,12 @@ bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, 
                                "kullanılamaz.");
         return false;
     }
+    // The import fills an empty folder with the tables it reads: the demo
+    // school would be a second filling.
+    if (!options.importParadox.isEmpty() && options.demo) {
+        error = QStringLiteral("--import-paradox, --demo ile birlikte kullanılamaz.");
+        return false;
+    }
     return batchpdf::validate(options.pdf, error);
 }
 
@@ -215,7 +225,7 @@ int runProgram(QApplication &application, const StartupOptions &options)
     const AppPaths paths = AppPaths::resolve(options.home);
     // Reads the data folder and makes none.
     if (options.pdf.requested())
-        return batchpdf::run(paths, options.pdf);
+        return batchpdf::run(paths.data(), options.pdf);
 
     // A backup to restore is checked before the data folder is touched.
     std::unique_ptr<restore::Source> backupToRestore;
@@ -238,14 +248,13 @@ int runProgram(QApplication &application, const StartupOptions &options)
             messages().error(text);
         return 1;
     }
-    QFile::setPermissions(paths.data(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    makeFolderPrivate(paths.data());
 
     // One program per data folder: a second one leaves the folder untouched.
-    const QString lockFile = QDir(paths.data()).filePath(QStringLiteral(".velmora.lock"));
-    QLockFile lock(lockFile);
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(100)) {
-        const LockRefusal refusal = lockRefusal(lock.error(), paths.data());
+    FolderLock lock(QDir(paths.data()).filePath(QStringLiteral(".velmora.lock")));
+    const FolderLock::Result locked = lock.tryLock();
+    if (locked != FolderLock::Result::Locked) {
+        const LockRefusal refusal = lockRefusal(locked, paths.data());
         printError(refusal.text);
         if (isBatchMode(options))
             return refusal.status;
@@ -255,7 +264,6 @@ int runProgram(QApplication &application, const StartupOptions &options)
             messages().error(refusal.text);
         return refusal.status;
     }
-    QFile::setPermissions(lockFile, QFile::ReadOwner | QFile::WriteOwner);
 
     try {
         if (backupToRestore)
@@ -278,6 +286,14 @@ int runProgram(QApplication &application, const StartupOptions &options)
         context.frm_anasayfa->show();
         if (!context.datalar->upgradeNotice().isEmpty())
             messages().warning(context.datalar->upgradeNotice());
+        // The start-up benchmark times the program until its event loop
+        // first turns: it says so on standard output then, and ends.
+        if (qEnvironmentVariableIsSet("VELMORA_QUIT_AT_EVENT_LOOP"))
+            QTimer::singleShot(0, &application, [] {
+                std::fputs("ready\n", stdout);
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
         return application.exec();
     } catch (const EngineError &e) {
         printError(e.message());

@@ -4,6 +4,7 @@
 
 #include "dataset/database.h"
 #include "dataset/engineerror.h"
+#include "dataset/privatefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,17 +16,52 @@ namespace backup {
 
 namespace {
 
-constexpr QFile::Permissions ownerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-constexpr QFile::Permissions ownerFile = QFile::ReadOwner | QFile::WriteOwner;
-
 const QString stampFormat = QStringLiteral("yyyyMMdd-HHmmss");
 
-// Velmora-YYYYMMDD-HHMMSS.sqlite, with -2, -3 ... when two copies fall in one second.
+// Velmora-YYYYMMDD-HHMMSS[-reason][-N].sqlite: N = 2, 3 ... when two copies
+// fall in one second.
 const QRegularExpression &namePattern()
 {
     static const QRegularExpression re(
-        QStringLiteral("^Velmora-(\\d{8}-\\d{6})(?:-(\\d+))?\\.sqlite$"));
+        QStringLiteral("^Velmora-(\\d{8}-\\d{6})(?:-([a-z]+))?(?:-(\\d+))?\\.sqlite$"));
     return re;
+}
+
+// The word of each reason in a copy's name.
+struct ReasonName {
+    Reason reason;
+    const char *word;
+    const char *text;
+};
+const ReasonName reasonNames[] = {
+    {Reason::YearEnd, "yilsonu", "Yıl sonu sınıf geçirmeden önce"},
+    {Reason::FreePromotion, "serbest", "Serbest sınıf geçirmeden önce"},
+    {Reason::Restore, "geriyukleme", "Yedekten geri yüklemeden önce"},
+    {Reason::Import, "aktarim", "Paradox verilerini aktarmadan önce"},
+    {Reason::SchemaUpgrade, "surum", "Yeni sürüme geçmeden önce"},
+};
+
+QString wordOf(Reason reason)
+{
+    for (const ReasonName &r : reasonNames) {
+        if (r.reason == reason)
+            return QString::fromLatin1(r.word);
+    }
+    return QString();
+}
+
+Reason reasonOf(const QString &word)
+{
+    for (const ReasonName &r : reasonNames) {
+        if (word == QLatin1String(r.word))
+            return r.reason;
+    }
+    return Reason::Unknown;
+}
+
+int sequenceOf(const QRegularExpressionMatch &m)
+{
+    return m.captured(3).isEmpty() ? 1 : m.captured(3).toInt();
 }
 
 [[noreturn]] void failCopy(const QString &target, const QString &reason)
@@ -35,46 +71,83 @@ const QRegularExpression &namePattern()
                           .arg(QDir::toNativeSeparators(target), reason));
 }
 
-QString freeName(const QDir &dir)
+QString freeName(const QDir &dir, Reason reason)
 {
     const QString stamp = QDateTime::currentDateTime().toString(stampFormat);
-    QString name = QStringLiteral("Velmora-%1.sqlite").arg(stamp);
-    for (int n = 2; QFileInfo::exists(dir.filePath(name)); ++n)
-        name = QStringLiteral("Velmora-%1-%2.sqlite").arg(stamp).arg(n);
-    return dir.filePath(name);
+    // Copies of one second are told apart by their number, whatever their reason.
+    QList<int> taken;
+    for (const QString &name : dir.entryList(QDir::Files)) {
+        const QRegularExpressionMatch m = namePattern().match(name);
+        if (m.hasMatch() && m.captured(1) == stamp)
+            taken << sequenceOf(m);
+    }
+    int n = 1;
+    while (taken.contains(n))
+        ++n;
+    QString name = QStringLiteral("Velmora-") + stamp;
+    const QString word = wordOf(reason);
+    if (!word.isEmpty())
+        name += QLatin1Char('-') + word;
+    if (n > 1)
+        name += QStringLiteral("-%1").arg(n);
+    return dir.filePath(name + QStringLiteral(".sqlite"));
 }
 
+// Keeps the year-end copies of the last year and the newest ten readable
+// copies of the rest. A copy that cannot be read is removed only once ten
+// newer readable copies stand beside it: it never pushes a good one out.
 void removeOldCopies(const QString &dataFolder)
 {
-    const QList<Entry> copies = list(dataFolder);
-    for (qsizetype i = keptCopies; i < copies.size(); ++i)
-        QFile::remove(copies[i].path);
+    const QDateTime yearAgo = QDateTime::currentDateTime().addYears(-yearEndKeptYears);
+    int readable = 0;
+    for (const Entry &copy : list(dataFolder)) {
+        if (copy.reason == Reason::YearEnd && copy.taken >= yearAgo)
+            continue;
+        if (readable >= keptCopies)
+            QFile::remove(copy.path);
+        else if (students(copy.path) >= 0)
+            ++readable;
+    }
 }
 
 } // namespace
+
+QString reasonText(Reason reason)
+{
+    for (const ReasonName &r : reasonNames) {
+        if (r.reason == reason)
+            return QString::fromUtf8(r.text);
+    }
+    return QStringLiteral("Belirtilmemiş");
+}
 
 QString folder(const QString &dataFolder)
 {
     return QDir(dataFolder).filePath(QStringLiteral("Yedekler"));
 }
 
-QString make(Database &db, const QString &dataFolder)
+QString make(Database &db, const QString &dataFolder, Reason why)
 {
     const QString dirPath = folder(dataFolder);
     QDir dir(dirPath);
+    if (QFileInfo::exists(dirPath) && !QFileInfo(dirPath).isDir())
+        failCopy(dirPath,
+                 QStringLiteral("Yedek klasörünün yerinde aynı adlı bir dosya var. Yedekler "
+                                "bu adla bir klasöre yazılır: dosyayı başka bir yere "
+                                "taşıyın ya da adını değiştirin."));
     if (!dir.exists()) {
         if (!QDir().mkpath(dirPath))
             failCopy(dirPath, QStringLiteral("Yedek klasörü oluşturulamadı. Veri klasörünün yazma "
                                              "iznini denetleyin."));
-        QFile::setPermissions(dirPath, ownerFolder);
+        QFile::setPermissions(dirPath, privatefile::folderRights);
     }
-    const QString target = freeName(dir);
+    const QString target = freeName(dir, why);
 
     // The copy is created empty and owner-only first, so the engine never makes
     // it readable by others, not even for a moment.
     {
         QFile file(target);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerFile))
+        if (!privatefile::create(file))
             failCopy(target, file.errorString());
     }
 
@@ -120,15 +193,14 @@ QList<Entry> list(const QString &dataFolder)
         const QDateTime taken = QDateTime::fromString(m.captured(1), stampFormat);
         if (!taken.isValid())
             continue;
-        out << Entry{dir.filePath(name), taken};
+        out << Entry{dir.filePath(name), taken, reasonOf(m.captured(2))};
     }
     // Newest first; copies of the same second by their running number.
     std::sort(out.begin(), out.end(), [](const Entry &a, const Entry &b) {
         if (a.taken != b.taken)
             return a.taken > b.taken;
         auto n = [](const QString &path) {
-            const QRegularExpressionMatch m = namePattern().match(QFileInfo(path).fileName());
-            return m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
+            return sequenceOf(namePattern().match(QFileInfo(path).fileName()));
         };
         return n(a.path) > n(b.path);
     });
@@ -143,8 +215,8 @@ int students(const QString &copyPath)
         return -1;
     sqlite3 *db = nullptr;
     int count = -1;
-    if (sqlite3_open_v2(QFile::encodeName(copyPath).constData(), &db, SQLITE_OPEN_READONLY,
-                        nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(copyPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
         sqlite3_stmt *st = nullptr;
         const QByteArray sql =
             QStringLiteral("SELECT count(*) FROM \"%1\"").arg(schema::students).toUtf8();

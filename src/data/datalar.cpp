@@ -1,12 +1,17 @@
 #include "data/datalar.h"
 
+#include "data/classlist.h"
+
 #include "data/backup.h"
+#include "data/classorder.h"
+#include "data/privatefolder.h"
 #include "data/schema.h"
 #include "data/sqlhelp.h"
 #include "data/transaction.h"
 #include "dataset/database.h"
 #include "dataset/dataset.h"
 #include "dataset/engineerror.h"
+#include "dataset/privatefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,10 +21,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-// Minors' personal and health data: readable by their owner only.
-constexpr QFile::Permissions ownerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-constexpr QFile::Permissions ownerFile = QFile::ReadOwner | QFile::WriteOwner;
 
 FieldDef &byName(FieldList &fields, const char *name)
 {
@@ -37,7 +38,9 @@ FieldList only(const FieldList &all, const QStringList &names)
 FieldList kayitlarFields()
 {
     FieldList fields = schema::studentFields();
-    fields.erase(fields.begin() + indexOfField(fields, QStringLiteral("YENI_1")), fields.end());
+    // The four reserved fields are kept in the file but shown nowhere.
+    for (const char *reserved : {"YENI_1", "YENI_2", "YENI_3", "YENI_4"})
+        fields.erase(fields.begin() + indexOfField(fields, QString::fromLatin1(reserved)));
     byName(fields, "OB_OKUL_NO").displayLabel = QStringLiteral("OKUL NO");
     byName(fields, "OB_ADI_SOYADI").displayLabel = QStringLiteral("ADI SOYADI");
     byName(fields, "OB_SINIFI").displayLabel = QStringLiteral("SINIFI");
@@ -70,6 +73,8 @@ FieldList sorgulamaFields()
         fields[i].displayLabel = QString::fromUtf8(look[i].label);
         fields[i].displayWidth = look[i].width;
     }
+    // The lists of this cursor go class by class in the school's order.
+    fields[0].orderFunction = QString::fromLatin1(classOrderFunction);
     fields[4].boolTexts = QStringLiteral("Kaldı;Geçti");
     fields[6].visible = false;
     return fields;
@@ -117,7 +122,7 @@ void prepareFolder(const QString &folder)
                                              "iznini denetleyin ya da --home ile başka bir "
                                              "klasör gösterin.")
                                   .arg(QDir::toNativeSeparators(folder)));
-        QFile::setPermissions(folder, ownerFolder);
+        makeFolderPrivate(folder);
     }
     const QFileInfo info(folder);
     if (!info.isWritable())
@@ -132,7 +137,7 @@ void prepareFolder(const QString &folder)
 void createPrivateFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerFile))
+    if (!privatefile::create(file))
         throw EngineError(QStringLiteral("Veri dosyası oluşturulamadı: %1\n%2")
                               .arg(QDir::toNativeSeparators(path), file.errorString()));
 }
@@ -159,7 +164,7 @@ void repairSideFiles(const QString &file)
         const QFileInfo info(side);
         if (!info.exists() || info.isWritable())
             continue;
-        if (!QFile::setPermissions(side, ownerFile))
+        if (!QFile::setPermissions(side, privatefile::fileRights))
             throw EngineError(QStringLiteral("Veri dosyasının yanındaki %1 dosyasına yazılamıyor. "
                                              "Dosya başka bir kullanıcıya ait ya da salt okunur; "
                                              "yazma iznini verin.")
@@ -189,11 +194,10 @@ void writeHelpFileIfMissing(const QString &path)
     if (QFileInfo::exists(path))
         return;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!privatefile::open(file))
         return; // the help window reports a missing file when it is opened
     file.write(defaultSqlHelpText().toUtf8());
-    if (file.commit())
-        QFile::setPermissions(path, ownerFile);
+    file.commit();
 }
 
 } // namespace
@@ -213,6 +217,7 @@ Tdatalar::Tdatalar(const QString &dataFolder, QObject *parent)
         throw EngineError(identity.reason);
     repairSideFiles(file);
     m_db = std::make_unique<Database>(file);
+    registerClassOrder(m_db->handle());
     // The engine opens a write-protected file for reading only; every save
     // would then fail, so the program does not start on it.
     if (sqlite3_db_readonly(m_db->handle(), "main") == 1)
@@ -223,7 +228,8 @@ Tdatalar::Tdatalar(const QString &dataFolder, QObject *parent)
     // A file of an earlier version is copied before it is brought up to date;
     // without the copy nothing changes.
     const bool upgrading = identity.kind == schema::FileIdentity::Older;
-    const QString backupPath = upgrading ? backup::make(*m_db, dataFolder) : QString();
+    const QString backupPath =
+        upgrading ? backup::make(*m_db, dataFolder, backup::Reason::SchemaUpgrade) : QString();
 
     // Setting up or upgrading the tables and opening the datasets is one
     // transaction: a failure leaves the file exactly as it was.
@@ -257,9 +263,9 @@ Tdatalar::Tdatalar(const QString &dataFolder, QObject *parent)
     writeHelpFileIfMissing(helpFile());
     if (upgrading) {
         m_upgradeNotice = upgradeText(backupPath, overlong);
-        std::fprintf(stderr, "%s\n", m_upgradeNotice.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", m_upgradeNotice.toUtf8().constData());
         for (const QString &line : overlong.mid(10))
-            std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+            std::fprintf(stderr, "%s\n", line.toUtf8().constData());
     }
 
     DOkul_Blg = new DataSource(TOkul_Blg, this);
@@ -267,6 +273,7 @@ Tdatalar::Tdatalar(const QString &dataFolder, QObject *parent)
     DOgretmenler = new DataSource(TOgretmenler, this);
     DKayitlar = new DataSource(TKayitlar, this);
     DSorgulama = new DataSource(TSorgulama, this);
+    m_classList = new ClassList(*m_db, this);
 }
 
 Tdatalar::~Tdatalar()

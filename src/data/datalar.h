@@ -6,6 +6,7 @@
 
 #include "dbui/datasource.h"
 
+class ClassList;
 class Database;
 class Dataset;
 
@@ -22,6 +23,8 @@ public:
     Database &database() const { return *m_db; }
     const QString &dataFolder() const { return m_dataFolder; }
     QString helpFile() const;
+    // The classes teachers lead, as the windows list them.
+    ClassList &classList() const { return *m_classList; }
 
     Dataset *TOkul_Blg = nullptr;
     Dataset *TSiniflar = nullptr;
@@ -47,4 +50,5 @@ private:
     QString m_dataFolder;
     QString m_upgradeNotice;
     std::unique_ptr<Database> m_db;
+    ClassList *m_classList = nullptr;
 };

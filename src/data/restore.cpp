@@ -7,18 +7,20 @@
 #include "dataset/database.h"
 #include "dataset/dataset.h"
 #include "dataset/engineerror.h"
+#include "dataset/privatefile.h"
 #include "dataset/statement.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 namespace restore {
 
 namespace {
 
-constexpr QFile::Permissions ownerFile = QFile::ReadOwner | QFile::WriteOwner;
+const QString otherCopy = QStringLiteral("Bu yedek geri yüklenemez; başka bir yedek seçin.");
 
 QString native(const QString &path)
 {
@@ -38,7 +40,7 @@ void copyPrivately(const QString &from, const QString &to, const QString &shownP
     if (!in.open(QIODevice::ReadOnly))
         refuse(shownPath, QStringLiteral("Dosya okunamadı: %1").arg(in.errorString()));
     QFile out(to);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerFile))
+    if (!privatefile::create(out))
         refuse(shownPath, QStringLiteral("Geçici kopya yazılamadı: %1").arg(out.errorString()));
     while (!in.atEnd()) {
         const QByteArray block = in.read(1 << 20);
@@ -53,7 +55,11 @@ void copyPrivately(const QString &from, const QString &to, const QString &shownP
 
 Source::Source(const QString &path) : m_path(path)
 {
-    if (!QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (info.isDir())
+        refuse(path, QStringLiteral("Bu bir klasör, yedek dosyası değil. Klasördeki yedek "
+                                    "dosyalarından birini gösterin (Velmora-….sqlite)."));
+    if (!info.isFile())
         refuse(path, QStringLiteral("Böyle bir dosya yok."));
     // Read where it lies, without changing it or leaving anything beside it.
     const schema::FileIdentity identity = schema::inspect(path);
@@ -64,7 +70,8 @@ Source::Source(const QString &path) : m_path(path)
     case schema::FileIdentity::Empty:
         refuse(path, QStringLiteral("Dosyada Velmora verisi yok."));
     case schema::FileIdentity::Damaged:
-        refuse(path, QStringLiteral("Dosya bozuk ya da bir veri tabanı dosyası değil."));
+        refuse(path, QStringLiteral("Yedek dosyası bozuk ya da bir veri tabanı dosyası değil. ") +
+                         otherCopy);
     case schema::FileIdentity::Foreign:
         refuse(path, QStringLiteral("Dosya Velmora'nın veri dosyası değil; başka bir programın "
                                     "veri tabanı olabilir."));
@@ -77,7 +84,7 @@ Source::Source(const QString &path) : m_path(path)
     m_dir = std::make_unique<QTemporaryDir>();
     if (!m_dir->isValid())
         refuse(path, QStringLiteral("Geçici klasör oluşturulamadı."));
-    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(m_dir->path(), privatefile::folderRights);
     const QString copy = m_dir->filePath(Tdatalar::databaseFileName());
     copyPrivately(path, copy, path);
     // A file still in use keeps its latest changes in its journal.
@@ -93,7 +100,8 @@ Source::Source(const QString &path) : m_path(path)
         while (check.step() && findings.size() < 3)
             findings << check.text(0);
         if (findings != QStringList{QStringLiteral("ok")}) {
-            problem = QStringLiteral("Dosya bozuk: %1").arg(findings.join(QStringLiteral("; ")));
+            problem = QStringLiteral("Yedek dosyası bozuk: %1\n%2")
+                          .arg(findings.join(QStringLiteral("; ")), otherCopy);
         } else {
             if (identity.kind == schema::FileIdentity::Older) {
                 WriteTransaction transaction(*m_db);
@@ -106,8 +114,13 @@ Source::Source(const QString &path) : m_path(path)
             m_students = int(count.int64(0));
         }
     } catch (const EngineError &e) {
-        // The user knows the file, not the private copy.
-        problem = QString(e.message()).replace(native(copy), native(path));
+        // A damaged copy stays damaged however often it is read: the way out
+        // is another copy, not the advice given for the data file itself.
+        const int primary = e.sqliteCode() & 0xFF;
+        if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+            problem = QStringLiteral("Yedek dosyası bozuk. ") + otherCopy;
+        else // the user knows the file, not the private copy
+            problem = QString(e.message()).replace(native(copy), native(path));
     }
     if (!problem.isEmpty()) {
         m_db.reset();
@@ -122,7 +135,7 @@ Result apply(Tdatalar &data, Source &source)
     Database &db = data.database();
     Result result;
     result.students = source.students();
-    result.previousData = backup::make(db, data.dataFolder());
+    result.previousData = backup::make(db, data.dataFolder(), backup::Reason::Restore);
 
     // Changes still being typed belong to the data that is being replaced.
     const QList<Dataset *> datasets = data.findChildren<Dataset *>(Qt::FindDirectChildrenOnly);

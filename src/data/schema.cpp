@@ -52,12 +52,20 @@ public:
             if (!QFileInfo::exists(side))
                 m_madeHere << side;
         }
-        m_rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY,
-                               nullptr);
+        m_rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+        // Another program reading the file at the same moment (the sqlite3
+        // shell, a second connection closing) is waited for, as the program's
+        // own connection waits.
+        if (m_rc == SQLITE_OK)
+            sqlite3_busy_timeout(m_db, Database::busyTimeoutMs);
     }
     ~ReadOnlyLook()
     {
         sqlite3_close_v2(m_db);
+        // Side files of the program's own file stay: another program may have
+        // opened the file since and be using them.
+        if (m_keepSideFiles)
+            return;
         for (const QString &side : m_madeHere) {
             // A reader writes nothing into a journal it made: only empty ones go.
             const QFileInfo info(side);
@@ -70,6 +78,8 @@ public:
 
     bool opened() const { return m_rc == SQLITE_OK; }
     sqlite3 *handle() const { return m_db; }
+    // The file is the program's own: the journals the look made are left.
+    void keepSideFiles() { m_keepSideFiles = true; }
     QString error() const
     {
         return sqliteErrorText(m_db ? sqlite3_extended_errcode(m_db) : m_rc,
@@ -82,6 +92,7 @@ private:
     QStringList m_madeHere;
     sqlite3 *m_db = nullptr;
     int m_rc = SQLITE_OK;
+    bool m_keepSideFiles = false;
 };
 
 QString foreignText(const QString &path, const QString &detail)
@@ -186,6 +197,7 @@ FileIdentity inspect(const QString &path)
                             .arg(schemaVersion);
         } else {
             id.kind = id.version == schemaVersion ? FileIdentity::Current : FileIdentity::Older;
+            look.keepSideFiles();
         }
     } else if (mark != 0) {
         id.kind = FileIdentity::Foreign;

@@ -166,7 +166,7 @@ Database::Database(const QString &filePath, QObject *parent) : QObject(parent), 
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(filePath);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
         if (!db.open()) {
             const QString reason = db.lastError().text();
             db = QSqlDatabase();
@@ -194,6 +194,7 @@ Database::Database(const QString &filePath, QObject *parent) : QObject(parent), 
         check.step();
     } catch (const EngineError &e) {
         const QString reason = e.message();
+        const int code = e.sqliteCode();
         m_lru.clear();
         m_cache.clear();
         {
@@ -201,7 +202,7 @@ Database::Database(const QString &filePath, QObject *parent) : QObject(parent), 
             db.close();
         }
         QSqlDatabase::removeDatabase(m_connectionName);
-        throw EngineError(reason);
+        throw EngineError(reason, code);
     }
 }
 
@@ -415,7 +416,7 @@ void Database::replaceContent(sqlite3 *source)
     sqlite3_backup_finish(copy);
     ++m_schemaChanges;
     if (rc != SQLITE_DONE)
-        throw EngineError(sqliteErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)), m_path));
+        throw EngineError(sqliteErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)), m_path), rc);
     emit changed();
 }
 

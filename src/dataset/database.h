@@ -34,6 +34,10 @@ public:
     explicit Database(const QString &filePath, QObject *parent = nullptr);
     ~Database() override;
 
+    // How long a connection waits for another's lock before it reports the
+    // file as in use.
+    static constexpr int busyTimeoutMs = 3000;
+
     const QString &filePath() const { return m_path; }
     sqlite3 *handle() const { return m_handle; }
     QString connectionName() const { return m_connectionName; }

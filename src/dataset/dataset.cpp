@@ -255,9 +255,13 @@ std::shared_ptr<Dataset::Selection> Dataset::compileSelection(bool filtered,
                                   .arg(part.trimmed(), m_table));
         s.keyFields.setBit(index);
         const FieldDef &f = m_fields[index];
-        order << (f.isTextual() ? quoted(f.name) + QStringLiteral(" COLLATE ") +
-                                      QLatin1String(turkish::collationName)
-                                : quoted(f.name));
+        if (!f.orderFunction.isEmpty())
+            order << f.orderFunction + QLatin1Char('(') + quoted(f.name) + QLatin1Char(')');
+        else if (f.isTextual())
+            order << quoted(f.name) + QStringLiteral(" COLLATE ") +
+                         QLatin1String(turkish::collationName);
+        else
+            order << quoted(f.name);
     }
     order << QStringLiteral("rowid");
     s.order = order.join(QStringLiteral(", "));

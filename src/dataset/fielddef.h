@@ -21,6 +21,10 @@ struct FieldDef {
     QVariant defaultValue;     // value of a new record
     bool visible = true;       // shown in grids that list every field
     QString boolTexts;         // "true text;false text" for logical fields; empty = "Evet;Hayır"
+    // An SQL function of one argument whose value a cursor sorts this field by
+    // (a key in byte order, registered on the connection); empty sorts a text
+    // field by the Turkish collation and any other by its value.
+    QString orderFunction;
 
     QString title() const { return displayLabel.isEmpty() ? name : displayLabel; }
     bool isTextual() const { return type == FieldType::Text || type == FieldType::Memo; }

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "turkce/turkce.h"
+
 #include <QByteArray>
 #include <QString>
 
 struct sqlite3;
 
-// Turkish letter case and alphabetical order, for filters, Locate and sorting.
-// Folding follows Turkish rules: I goes to dotless ı, İ to i; Ç Ğ Ö Ş Ü to
-// their small forms. The order is the Turkish alphabet
+// Turkish letter case and alphabetical order, for filters, Locate and sorting:
+// the Qt face of turkce/turkce.h, which the SQLite extension velmora_turkce
+// shares. Folding follows Turkish rules: I goes to dotless ı, İ to i; Ç Ğ Ö Ş
+// Ü to their small forms. The order is the Turkish alphabet
 // (A B C Ç D E F G Ğ H I İ J K L M N O Ö P R S Ş T U Ü V Y Z), letter case and
 // accents deciding only between otherwise equal texts.
 namespace turkish {
@@ -23,7 +26,7 @@ QByteArray sortKey(const char *utf8, int size);
 qsizetype characterCount(const QString &text);
 
 // Name of the collation registered on the connection.
-inline constexpr const char *collationName = "TURKCE";
+inline constexpr const char *collationName = turkce::collationName;
 
 // Registers tr_fold(x), the TURKCE collation and a LIKE that folds Turkish
 // letters on an SQLite connection.

@@ -4,6 +4,7 @@
 #include "dataset/dataset.h"
 #include "dataset/engineerror.h"
 #include "dataset/fieldformat.h"
+#include "dataset/privatefile.h"
 #include "dataset/statement.h"
 #include "dbui/dbgrid.h"
 #include "dbui/messages.h"
@@ -229,7 +230,7 @@ qint64 write(QIODevice &out, Rows &rows, const std::function<bool(qint64)> &prog
 qint64 writeFile(const QString &path, Rows &rows, const std::function<bool(qint64)> &progress)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!privatefile::open(file))
         throw EngineError(QStringLiteral("%1\nDosya yazılamadı: %2. Başka bir klasör seçin ya da "
                                          "yazma izninizi denetleyin.")
                               .arg(QDir::toNativeSeparators(path), file.errorString()));

@@ -399,4 +399,42 @@ QIcon calendar()
     });
 }
 
+QIcon report()
+{
+    return painted([](QPainter &p) {
+        sheet(p, QRectF(5, 2.5, 22, 27), 6);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(45, 110, 200));
+        p.drawRect(QRectF(8.5, 7, 11, 4));
+        // Boxes ticked and lines written, as on the forms.
+        p.setPen(QPen(QColor(110, 118, 130), 1.4, Qt::SolidLine, Qt::RoundCap));
+        for (qreal y : {15.0, 19.0, 23.0}) {
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(8.5, y - 1.6, 3.2, 3.2));
+            p.drawLine(QPointF(14, y), QPointF(23.5, y));
+        }
+        p.setPen(QPen(QColor(46, 160, 67), 1.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(9, 19), QPointF(10, 20.2));
+        p.drawLine(QPointF(10, 20.2), QPointF(12, 17.2));
+    });
+}
+
+QIcon exportList()
+{
+    return painted([](QPainter &p) {
+        sheet(p, QRectF(3, 3, 18, 25), 5);
+        p.setPen(QPen(QColor(160, 168, 180), 1.4));
+        for (qreal y : {10.0, 14.0, 18.0, 22.0})
+            p.drawLine(QPointF(6.5, y), QPointF(15.5, y));
+        // The arrow points right: the list goes out to a file.
+        p.save();
+        p.translate(32, 0);
+        p.scale(-1, 1);
+        p.setPen(outlinePen());
+        p.setBrush(QColor(46, 160, 67));
+        p.drawPath(leftArrow(1.5, 16, 19, 7.5, 6));
+        p.restore();
+    });
+}
+
 } // namespace icons

@@ -25,5 +25,7 @@ QIcon listToggle(); // a list with an up/down arrow beside it
 QIcon classes();    // a green chalkboard
 QIcon teachers();   // a person in front of a board
 QIcon calendar();   // a calendar page with a red top
+QIcon report();     // a printed form: a sheet with lines and a blue title band
+QIcon exportList(); // a sheet with a green arrow leading out of it
 
 } // namespace icons

@@ -39,6 +39,14 @@ public:
             mb.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
         }
+        if (box.defaultAnswer) {
+            const QMessageBox::StandardButton chosen =
+                *box.defaultAnswer == MsgAnswer::Yes      ? QMessageBox::Yes
+                : *box.defaultAnswer == MsgAnswer::No     ? QMessageBox::No
+                : *box.defaultAnswer == MsgAnswer::Cancel ? QMessageBox::Cancel
+                                                          : QMessageBox::Ok;
+            mb.setDefaultButton(chosen);
+        }
         switch (mb.exec()) {
         case QMessageBox::Yes:
             return MsgAnswer::Yes;
@@ -67,23 +75,25 @@ MessageService *current = nullptr;
 
 void MessageService::error(const QString &text)
 {
-    show({MsgKind::Standard, QStringLiteral("Error"), text, MsgIcon::Error, MsgButtons::Ok});
+    show({MsgKind::Standard, QStringLiteral("Error"), text, MsgIcon::Error, MsgButtons::Ok,
+          std::nullopt});
 }
 
 void MessageService::warning(const QString &text)
 {
-    show({MsgKind::Standard, QStringLiteral("Warning"), text, MsgIcon::Warning, MsgButtons::Ok});
+    show({MsgKind::Standard, QStringLiteral("Warning"), text, MsgIcon::Warning, MsgButtons::Ok,
+          std::nullopt});
 }
 
 MsgAnswer MessageService::ask(const QString &caption, const QString &text, MsgIcon icon,
-                              MsgButtons buttons)
+                              MsgButtons buttons, std::optional<MsgAnswer> defaultAnswer)
 {
-    return show({MsgKind::System, caption, text, icon, buttons});
+    return show({MsgKind::System, caption, text, icon, buttons, defaultAnswer});
 }
 
 void MessageService::notice(const QString &text)
 {
-    show({MsgKind::Notice, applicationTitle(), text, MsgIcon::None, MsgButtons::Ok});
+    show({MsgKind::Notice, applicationTitle(), text, MsgIcon::None, MsgButtons::Ok, std::nullopt});
 }
 
 QString MessageService::screenText(const QString &text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // Every message box of the program goes through one service, in three kinds:
 //  - Standard: the standard dialog, captioned "Error" or "Warning", one OK button;
@@ -21,6 +22,8 @@ struct MessageBoxRecord {
     QString text;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
+    // The button that Enter presses; none: the first (OK or Yes).
+    std::optional<MsgAnswer> defaultAnswer;
 };
 
 class MessageService {
@@ -30,8 +33,10 @@ public:
     // Standard dialogs.
     void error(const QString &text);
     void warning(const QString &text);
-    // System box with a caption of the program's own.
-    MsgAnswer ask(const QString &caption, const QString &text, MsgIcon icon, MsgButtons buttons);
+    // System box with a caption of the program's own; `defaultAnswer` is the
+    // button Enter presses (No where a hasty Yes would do harm).
+    MsgAnswer ask(const QString &caption, const QString &text, MsgIcon icon, MsgButtons buttons,
+                  std::optional<MsgAnswer> defaultAnswer = std::nullopt);
     // Plain notice captioned with the application title.
     void notice(const QString &text);
 

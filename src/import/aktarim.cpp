@@ -1,6 +1,5 @@
 #include "import/aktarim.h"
 
-#include "app/context.h"
 #include "data/datalar.h"
 #include "dbui/guard.h"
 #include "dbui/messages.h"
@@ -41,8 +40,8 @@ QPushButton *button(const char *name, const QString &caption, QWidget *parent)
 
 } // namespace
 
-Tfrm_paradox_aktarimi::Tfrm_paradox_aktarimi(QWidget *parent)
-    : QDialog(parent, windowhelpers::fixedDialogFlags())
+Tfrm_paradox_aktarimi::Tfrm_paradox_aktarimi(Tdatalar &data, QWidget *parent)
+    : QDialog(parent, windowhelpers::fixedDialogFlags()), m_data(data)
 {
     setObjectName(QStringLiteral("frm_paradox_aktarimi"));
     setWindowTitle(caption());
@@ -189,7 +188,7 @@ void Tfrm_paradox_aktarimi::AktarButtonClick()
         KlasorEdit->setFocus();
         return;
     }
-    Tdatalar *data = app().datalar;
+    Tdatalar *data = &m_data;
     if (paradoximport::targetHasData(data->database())) {
         messages().error(paradoximport::notEmptyText());
         return;

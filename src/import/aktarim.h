@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QLabel;
+class Tdatalar;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -17,7 +18,7 @@ class QTableWidget;
 class Tfrm_paradox_aktarimi : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_paradox_aktarimi(QWidget *parent = nullptr);
+    explicit Tfrm_paradox_aktarimi(Tdatalar &data, QWidget *parent = nullptr);
 
     static QString caption() { return QStringLiteral("PARADOX VERİLERİNİ AKTAR"); }
 
@@ -48,6 +49,7 @@ protected:
 private:
     void setRunning(bool running);
 
+    Tdatalar &m_data;
     bool m_running = false;
     bool m_stop = false;
     QString m_report;

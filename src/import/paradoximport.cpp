@@ -5,6 +5,7 @@
 #include "data/transaction.h"
 #include "dataset/database.h"
 #include "dataset/engineerror.h"
+#include "dataset/privatefile.h"
 #include "dataset/statement.h"
 #include "paradox/codepage.h"
 #include "paradox/table.h"
@@ -449,7 +450,7 @@ std::optional<Outcome> Import::run(const std::function<bool(int)> &progress)
 
     Outcome outcome;
     const QDateTime started = QDateTime::currentDateTime();
-    outcome.backupPath = backup::make(db, d->dataFolder);
+    outcome.backupPath = backup::make(db, d->dataFolder, backup::Reason::Import);
     // The copy stays even when the import fails or is stopped: removing it
     // then would not bring back the oldest copy it made room for.
 
@@ -592,11 +593,10 @@ std::optional<Outcome> Import::run(const std::function<bool(int)> &progress)
         QDir dir(d->dataFolder);
         outcome.reportPath = reportName(dir, started);
         QSaveFile report(outcome.reportPath);
-        if (!report.open(QIODevice::WriteOnly))
+        if (!privatefile::open(report))
             throw EngineError(QStringLiteral("%1\nAktarım raporu yazılamadı: %2. Hiçbir şey "
                                              "değiştirilmedi.")
                                   .arg(native(outcome.reportPath), report.errorString()));
-        report.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         report.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
         if (!report.commit())
             throw EngineError(QStringLiteral("%1\nAktarım raporu yazılamadı: %2. Hiçbir şey "

@@ -5,12 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#ifdef VELMORA_WITH_PXLIB
 // pxlib declares its functions without C linkage.
 extern "C" {
 #include <paradox.h>
 }
+#endif
 
 namespace paradox {
+
+#ifdef VELMORA_WITH_PXLIB
 
 // pxlib reports through this instead of printing; the last message is kept
 // for the error the caller shows.
@@ -20,6 +24,7 @@ void collectError(pxdoc_t *, int level, const char *message, void *data)
     if (table && level != PX_Warning)
         table->m_lastError = QString::fromLocal8Bit(message);
 }
+#endif
 
 namespace {
 
@@ -89,6 +94,7 @@ Table::Table(const QString &path) : m_path(path)
                             "deneyin."));
     }
 
+#ifdef VELMORA_WITH_PXLIB
     m_doc.reset(PX_new3(collectError, nullptr, nullptr, nullptr, this));
     if (!m_doc)
         fail(QStringLiteral("Paradox okuyucusu başlatılamadı."));
@@ -115,6 +121,24 @@ Table::Table(const QString &path) : m_path(path)
     m_records = PX_get_num_records(m_doc.get());
     if (m_records < 0 || PX_get_recordsize(m_doc.get()) != m_header.recordSize)
         fail(QStringLiteral("Kayıt bilgileri başlıkta tutarsız."));
+#else
+    if (!m_blocks.open(path, m_header, head, m_lastError))
+        fail(QStringLiteral("Dosya Paradox tablosu olarak açılamadı (%1).").arg(m_lastError));
+    int offset = 0;
+    for (int i = 0; i < m_header.codes.size(); ++i) {
+        Field field;
+        field.name = QString::fromLatin1(m_blocks.names()[i]).trimmed();
+        field.code = m_header.codes[i];
+        field.length = m_header.lengths[i];
+        // pxlib gives a BCD field 17 bytes whatever its header says.
+        if (field.code == Bcd && field.length != 17)
+            fail(QStringLiteral("%1. alanın tanımı okunamadı.").arg(i + 1));
+        field.offset = offset;
+        offset += field.length;
+        m_fields << field;
+    }
+    m_records = int(m_header.records);
+#endif
     m_record.resize(m_header.recordSize);
 }
 
@@ -122,7 +146,11 @@ Table::~Table() = default;
 
 void Table::Closer::operator()(px_doc *doc) const
 {
+#ifdef VELMORA_WITH_PXLIB
     PX_delete(doc);
+#else
+    Q_UNUSED(doc);
+#endif
 }
 
 QString Table::fileName() const
@@ -152,9 +180,14 @@ const char *Table::record(int index)
 {
     if (index < 0 || index >= m_records)
         fail(QStringLiteral("%1. kayıt yok.").arg(index + 1));
+#ifdef VELMORA_WITH_PXLIB
     int deleted = 0;
     pxdatablockinfo_t block;
-    if (!PX_get_record2(m_doc.get(), index, m_record.data(), &deleted, &block))
+    const bool read = PX_get_record2(m_doc.get(), index, m_record.data(), &deleted, &block);
+#else
+    const bool read = m_blocks.read(index, m_record.data(), m_lastError);
+#endif
+    if (!read)
         fail(QStringLiteral("%1. kayıt okunamadı; dosya bozuk olabilir (%2).")
                  .arg(index + 1)
                  .arg(m_lastError));

@@ -5,14 +5,16 @@
 #include <QString>
 #include <memory>
 
+#include "paradox/blocks.h"
 #include "paradox/format.h"
 
 struct px_doc;
 
 // One Paradox table file opened for reading with pxlib: the header checked by
 // our own code first, then the field names and the records as pxlib finds them
-// in the file's blocks. The bytes of each field are read by paradox::decodeField
-// and memos from the memo file by paradox::MemoFile, since pxlib's own readers
+// in the file's blocks (where the program is built without pxlib, as for
+// Windows, paradox::BlockFile finds them the same way). The bytes of each field are read by
+// paradox::decodeField and memos from the memo file by paradox::MemoFile, since pxlib's own readers
 // take empty numbers and dates for values and cannot open memo files safely.
 // The file is only ever read.
 namespace paradox {
@@ -68,7 +70,8 @@ private:
     struct Closer {
         void operator()(px_doc *doc) const;
     };
-    std::unique_ptr<px_doc, Closer> m_doc;
+    std::unique_ptr<px_doc, Closer> m_doc; // with pxlib
+    BlockFile m_blocks;                    // without pxlib (Windows)
     QByteArray m_record;
     QString m_lastError;
     MemoFile m_memo;

@@ -2,19 +2,19 @@
 
 #include "data/studentsearch.h"
 
-#include "app/anasayfa.h"
-#include "app/context.h"
+#include "data/classlist.h"
+#include "data/crosswindow.h"
 #include "data/datalar.h"
 #include "dataset/dataset.h"
 #include "dbui/csvexport.h"
 #include "dbui/dbgrid.h"
 #include "dbui/guard.h"
+#include "dbui/icons.h"
 #include "dbui/listpopup.h"
 #include "dbui/messages.h"
 #include "dbui/windowhelpers.h"
-#include "records/kayit_girisi.h"
-#include "reports/raporlar.h"
 #include "reports/reportmenus.h"
+#include "reports/reportservice.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -53,11 +53,6 @@ const QString classOrder = QStringLiteral("OB_SINIFI;OB_OKUL_NO");
 const QString schoolNoField = QStringLiteral("OB_OKUL_NO");
 const QString nameField = QStringLiteral("OB_ADI_SOYADI");
 
-Dataset *students()
-{
-    return app().datalar->TKayitlar;
-}
-
 QToolButton *speedButton(const char *name, const QString &caption, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
@@ -73,13 +68,13 @@ QToolButton *speedButton(const char *name, const QString &caption, QWidget *pare
 }
 
 QToolButton *toolbarButton(const char *name, const QString &caption, const QString &hint,
-                           QStyle::StandardPixmap icon, QToolBar *bar)
+                           const QIcon &icon, QToolBar *bar)
 {
     auto *button = new QToolButton(bar);
     button->setObjectName(QString::fromLatin1(name));
     button->setText(caption);
     button->setToolTip(hint);
-    button->setIcon(bar->style()->standardIcon(icon));
+    button->setIcon(icon);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     return button;
@@ -87,7 +82,9 @@ QToolButton *toolbarButton(const char *name, const QString &caption, const QStri
 
 } // namespace
 
-Tfrm_sorgulama::Tfrm_sorgulama(QWidget *parent) : QWidget(parent, Qt::Window)
+Tfrm_sorgulama::Tfrm_sorgulama(Tdatalar &data, CrossWindowValues &values, ReportService &reports,
+                               QWidget *parent)
+    : QWidget(parent, Qt::Window), m_data(data), m_values(values), m_reports(reports)
 {
     setObjectName(QStringLiteral("frm_sorgulama"));
     setWindowTitle(designCaption);
@@ -101,24 +98,24 @@ Tfrm_sorgulama::Tfrm_sorgulama(QWidget *parent) : QWidget(parent, Qt::Window)
     RzToolbar1->setMovable(false);
     RzToolbar1->setIconSize(QSize(20, 20));
     RzToolbarButton4 = toolbarButton("RzToolbarButton4", QStringLiteral("Geri Dön"),
-                                     QStringLiteral("Finish"), QStyle::SP_ArrowBack, RzToolbar1);
+                                     QStringLiteral("Finish"), icons::back(), RzToolbar1);
     RzToolbarButton4->setToolButtonStyle(Qt::ToolButtonIconOnly);
     RzToolbarButton1 = toolbarButton("RzToolbarButton1", QStringLiteral("Yeni Arama"),
-                                     QStringLiteral("New"), QStyle::SP_FileIcon, RzToolbar1);
+                                     QStringLiteral("New"), icons::newRecord(), RzToolbar1);
     RzToolbarButton2 =
         toolbarButton("RzToolbarButton2", QStringLiteral("Kayıt Bul"), QStringLiteral("Search"),
-                      QStyle::SP_FileDialogContentsView, RzToolbar1);
+                      icons::find(), RzToolbar1);
     RzMenuToolbarButton1 =
         toolbarButton("RzMenuToolbarButton1", QStringLiteral("Raporlama"), QStringLiteral("Find"),
-                      QStyle::SP_FileDialogDetailedView, RzToolbar1);
+                      icons::report(), RzToolbar1);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    reportmenus::fillQueryMenu(PopupMenu1, this);
+    reportmenus::fillQueryMenu(PopupMenu1, this, m_reports);
     RzMenuToolbarButton1->setMenu(PopupMenu1);
     RzMenuToolbarButton1->setPopupMode(QToolButton::InstantPopup);
     RzToolbarButton3 =
         toolbarButton("RzToolbarButton3", QStringLiteral("Geri Dön"), QStringLiteral("Finish"),
-                      QStyle::SP_DialogCloseButton, RzToolbar1);
+                      icons::home(), RzToolbar1);
     auto *spacer = new QWidget(RzToolbar1);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     RzToolbar1->addWidget(RzToolbarButton4);
@@ -128,7 +125,7 @@ Tfrm_sorgulama::Tfrm_sorgulama(QWidget *parent) : QWidget(parent, Qt::Window)
     RzToolbar1->addSeparator();
     RzToolbar1->addWidget(RzMenuToolbarButton1);
     RzToolbarButton5 = toolbarButton("RzToolbarButton5", exportCaption, QStringLiteral("Export"),
-                                     QStyle::SP_DialogSaveButton, RzToolbar1);
+                                     icons::exportList(), RzToolbar1);
     RzToolbar1->addWidget(RzToolbarButton5);
     RzToolbar1->addWidget(spacer);
     RzToolbar1->addWidget(RzToolbarButton3);
@@ -208,10 +205,10 @@ Tfrm_sorgulama::Tfrm_sorgulama(QWidget *parent) : QWidget(parent, Qt::Window)
 
     DBGrid1 = new DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->bind(app().datalar->DKayitlar, {{schoolNoField, {}, Qt::AlignCenter},
-                                             {nameField},
-                                             {QStringLiteral("OB_CINSIYETI")},
-                                             {QStringLiteral("OB_SINIFI"), {}, Qt::AlignCenter}});
+    DBGrid1->bind(m_data.DKayitlar, {{schoolNoField, {}, Qt::AlignCenter},
+                                     {nameField},
+                                     {QStringLiteral("OB_CINSIYETI")},
+                                     {QStringLiteral("OB_SINIFI"), {}, Qt::AlignCenter}});
     DBGrid1->setTabStop(false);
     // The name takes whatever width the window gives the grid.
     DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -322,10 +319,8 @@ void Tfrm_sorgulama::FormShow()
     setPanel(0, totalLabel + QString::number(students()->recordCount()));
     // A count left from an earlier opening would describe a search that is gone.
     setPanel(1, foundLabel);
-    const QComboBox *classList = app().frm_anasayfa->Sinif_List;
     Siniflar->clear();
-    for (int i = 0; i < classList->count(); ++i)
-        Siniflar->addItem(classList->itemText(i));
+    Siniflar->addItems(m_data.classList().names());
     Siniflar->setCurrentIndex(0);
     SpeedButton4Click();
     students()->setIndexFieldNames(classOrder);
@@ -378,15 +373,15 @@ void Tfrm_sorgulama::SpeedButton3Click()
     // The stored value finds this very record again, even one whose number
     // is no whole number or too large for the cross-window value.
     const QVariant stored = ds->value(schoolNoField);
-    app().values.SelectedSchoolNo = qint32(ds->asInteger(schoolNoField));
+    m_values.SelectedSchoolNo = qint32(ds->asInteger(schoolNoField));
     resetStudents();
     if (!ds->locate(schoolNoField, stored, Dataset::LoCaseInsensitive)) {
         messages().error(recordGoneText);
         return;
     }
     hide();
-    app().values.EntryMode = QLatin1Char('2');
-    app().frm_kayit_girisi->show();
+    m_values.EntryMode = QLatin1Char('2');
+    emit entryWindowWanted();
 }
 
 void Tfrm_sorgulama::DBGrid1DblClick()
@@ -397,7 +392,7 @@ void Tfrm_sorgulama::DBGrid1DblClick()
 
 void Tfrm_sorgulama::SpeedButton5Click()
 {
-    app().frm_anasayfa->show();
+    emit showMainWindow();
     close();
 }
 
@@ -409,9 +404,14 @@ void Tfrm_sorgulama::RzToolbarButton3Click()
 void Tfrm_sorgulama::FormClose()
 {
     if (isReportingVariant())
-        reportsets::freeBoth();
+        m_reports.freeBoth();
     resetStudents();
-    app().frm_anasayfa->show();
+    emit showMainWindow();
+}
+
+Dataset *Tfrm_sorgulama::students() const
+{
+    return m_data.TKayitlar;
 }
 
 void Tfrm_sorgulama::resetStudents()

@@ -3,6 +3,10 @@
 #include <QWidget>
 
 class DBGrid;
+class Dataset;
+class ReportService;
+class Tdatalar;
+struct CrossWindowValues;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -26,7 +30,8 @@ class QToolButton;
 class Tfrm_sorgulama : public QWidget {
     Q_OBJECT
 public:
-    explicit Tfrm_sorgulama(QWidget *parent = nullptr);
+    Tfrm_sorgulama(Tdatalar &data, CrossWindowValues &values, ReportService &reports,
+                   QWidget *parent = nullptr);
 
     // Set up by the main window before it shows the window.
     void prepareSearchVariant();
@@ -72,14 +77,25 @@ public:
     // Writes the found students, as the grid lists them, to a CSV file.
     void DisaAktarClick();
 
+signals:
+    // The student chosen in the search variant is current in TKayitlar and
+    // EntryMode is '2': the entry window is wanted on it.
+    void entryWindowWanted();
+    // The window goes back to the main window.
+    void showMainWindow();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    Dataset *students() const;
     void setPanel(int panel, const QString &text);
     // Takes the window's filter and order off TKayitlar.
     void resetStudents();
 
+    Tdatalar &m_data;
+    CrossWindowValues &m_values;
+    ReportService &m_reports;
     QLabel *m_panels[3] = {nullptr, nullptr, nullptr};
 };

@@ -1,6 +1,5 @@
 #include "records/bulunankayitlistesi.h"
 
-#include "app/context.h"
 #include "data/datalar.h"
 #include "dataset/dataset.h"
 #include "dbui/dbgrid.h"
@@ -9,7 +8,7 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
-Tfrm_bulunankayitlistesi::Tfrm_bulunankayitlistesi(QWidget *parent)
+Tfrm_bulunankayitlistesi::Tfrm_bulunankayitlistesi(Tdatalar &data, QWidget *parent)
     : QDialog(parent, windowhelpers::fixedDialogFlags())
 {
     setObjectName(QStringLiteral("frm_bulunankayitlistesi"));
@@ -17,10 +16,10 @@ Tfrm_bulunankayitlistesi::Tfrm_bulunankayitlistesi(QWidget *parent)
 
     DBGrid1 = new DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->bind(app().datalar->DSorgulama, {{QStringLiteral("OB_OKUL_NO"), {}, Qt::AlignCenter},
-                                              {QStringLiteral("OB_ADI_SOYADI")},
-                                              {QStringLiteral("OB_CINSIYETI")},
-                                              {QStringLiteral("OB_SINIFI"), {}, Qt::AlignCenter}});
+    DBGrid1->bind(data.DSorgulama, {{QStringLiteral("OB_OKUL_NO"), {}, Qt::AlignCenter},
+                                    {QStringLiteral("OB_ADI_SOYADI")},
+                                    {QStringLiteral("OB_CINSIYETI")},
+                                    {QStringLiteral("OB_SINIFI"), {}, Qt::AlignCenter}});
     DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
 
     auto *layout = new QVBoxLayout(this);

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class DBGrid;
+class Tdatalar;
 
 // The found-records list: the students the duplicate check sees, standing on
 // the record whose school number the entry window's record also has. Shown
@@ -10,7 +11,7 @@ class DBGrid;
 class Tfrm_bulunankayitlistesi : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_bulunankayitlistesi(QWidget *parent = nullptr);
+    explicit Tfrm_bulunankayitlistesi(Tdatalar &data, QWidget *parent = nullptr);
 
     static QString caption() { return QStringLiteral("Bulunan Kayıt Bilgi Listesi"); }
 

@@ -1,8 +1,8 @@
 // The record browser of the entry window (its seventh page) and the commands
 // that open side windows: the calendar, the classes and the teachers.
 
-#include "app/anasayfa.h"
-#include "app/context.h"
+#include "data/classlist.h"
+#include "data/crosswindow.h"
 #include "data/datalar.h"
 #include "data/studentsearch.h"
 #include "dataset/dataset.h"
@@ -14,8 +14,6 @@
 #include "records/kayit_girisi.h"
 #include "records/pagecontrol.h"
 #include "records/takvim.h"
-#include "reference/ogretmenler.h"
-#include "reference/siniflar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,9 +32,9 @@ namespace {
 const QString countUnknown = QStringLiteral("?????");
 // The class list of the search: a drop-down list that looks and behaves like
 // the entry boxes beside it, though it is bound to no field.
-class ClassList : public QComboBox {
+class ClassBox : public QComboBox {
 public:
-    explicit ClassList(QWidget *parent) : QComboBox(parent) { dbui_detail::setUpDataBox(this); }
+    explicit ClassBox(QWidget *parent) : QComboBox(parent) { dbui_detail::setUpDataBox(this); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -89,7 +87,7 @@ void Tfrm_kayit_girisi::buildBrowserPage(QWidget *page)
     form->setHorizontalSpacing(10);
     form->setVerticalSpacing(8);
     criteria->addLayout(form);
-    Siniflar = new ClassList(page);
+    Siniflar = new ClassBox(page);
     Siniflar->setObjectName(QStringLiteral("Siniflar"));
     Siniflar->setMaxVisibleItems(12);
     Siniflar->setFixedWidth(fontMetrics().averageCharWidth() * 8 + 40);
@@ -152,10 +150,10 @@ void Tfrm_kayit_girisi::buildBrowserPage(QWidget *page)
 
     DBGrid1 = new DBGrid(page);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->bind(app().datalar->DSorgulama, {{QStringLiteral("OB_OKUL_NO"), {}, Qt::AlignCenter},
-                                              {QStringLiteral("OB_ADI_SOYADI")},
-                                              {QStringLiteral("OB_CINSIYETI")},
-                                              {QStringLiteral("OB_SINIFI"), {}, Qt::AlignCenter}});
+    DBGrid1->bind(m_data.DSorgulama, {{QStringLiteral("OB_OKUL_NO"), {}, Qt::AlignCenter},
+                                      {QStringLiteral("OB_ADI_SOYADI")},
+                                      {QStringLiteral("OB_CINSIYETI")},
+                                      {QStringLiteral("OB_SINIFI"), {}, Qt::AlignCenter}});
     DBGrid1->setTabStop(false);
     DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     layout->addWidget(DBGrid1, 1);
@@ -170,10 +168,8 @@ void Tfrm_kayit_girisi::buildBrowserPage(QWidget *page)
 
 void Tfrm_kayit_girisi::copyClassList()
 {
-    const QComboBox *shared = app().frm_anasayfa->Sinif_List;
     Siniflar->clear();
-    for (int i = 0; i < shared->count(); ++i)
-        Siniflar->addItem(shared->itemText(i));
+    Siniflar->addItems(m_data.classList().names());
     Siniflar->setCurrentIndex(-1);
 }
 
@@ -181,7 +177,7 @@ void Tfrm_kayit_girisi::KaytBul1Click()
 {
     // A window opened for a new record keeps its browser page disabled, also
     // once the record has been saved; the page opens in edit mode only.
-    if (app().values.EntryMode == QLatin1Char('1') || !PageControl1->isPageEnabled(6))
+    if (m_values.EntryMode == QLatin1Char('1') || !PageControl1->isPageEnabled(6))
         return;
     PageControl1->setCurrentIndex(6);
     Siniflar->setFocus();
@@ -233,14 +229,14 @@ void Tfrm_kayit_girisi::SpeedButton3Click()
         return;
     const qint64 number = found->asInteger(QStringLiteral("OB_OKUL_NO"));
     Kaydet1Click();
-    if (!app().values.SaveSucceeded)
+    if (!m_values.SaveSucceeded)
         return;
     firstPages();
     DBEdit16->setFocus();
     Dataset *record = students();
     record->locate(QStringLiteral("OB_OKUL_NO"), QString::number(number),
                    Dataset::LoCaseInsensitive);
-    app().values.EditedSchoolNo = qint32(record->asInteger(QStringLiteral("OB_OKUL_NO")));
+    m_values.EditedSchoolNo = qint32(record->asInteger(QStringLiteral("OB_OKUL_NO")));
 }
 
 void Tfrm_kayit_girisi::SpeedButton5Click()
@@ -256,12 +252,12 @@ void Tfrm_kayit_girisi::Takvim1Click()
 
 void Tfrm_kayit_girisi::SnfBilgiGirii1Click()
 {
-    app().frm_siniflar->exec();
+    emit classesWindowWanted();
 }
 
 void Tfrm_kayit_girisi::renciBilgiGirii1Click()
 {
-    app().frm_ogretmenler->exec();
-    // The teachers window has rebuilt the shared class list as it closed.
+    emit teachersWindowWanted();
+    // The teachers' classes may have changed meanwhile.
     copyClassList();
 }

@@ -1,7 +1,6 @@
 #include "records/kayit_girisi.h"
 
-#include "app/anasayfa.h"
-#include "app/context.h"
+#include "data/crosswindow.h"
 #include "data/datalar.h"
 #include "dataset/dataset.h"
 #include "dbui/dbcombobox.h"
@@ -10,12 +9,12 @@
 #include "dbui/dbradiogroup.h"
 #include "dbui/fieldlink.h"
 #include "dbui/guard.h"
+#include "dbui/icons.h"
 #include "dbui/messages.h"
 #include "dbui/windowhelpers.h"
-#include "records/bulunankayitlistesi.h"
 #include "records/pagecontrol.h"
-#include "reports/raporlar.h"
 #include "reports/reportmenus.h"
+#include "reports/reportservice.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -78,8 +77,10 @@ QString shownText(DBLookupComboBox *box)
 
 } // namespace
 
-Tfrm_kayit_girisi::Tfrm_kayit_girisi(QWidget *parent)
-    : QMainWindow(parent, windowhelpers::fixedSingleFlags())
+Tfrm_kayit_girisi::Tfrm_kayit_girisi(Tdatalar &data, CrossWindowValues &values,
+                                     ReportService &reports, QWidget *parent)
+    : QMainWindow(parent, windowhelpers::fixedSingleFlags()), m_data(data), m_values(values),
+      m_reports(reports)
 {
     setObjectName(QStringLiteral("frm_kayit_girisi"));
     setWindowTitle(newRecordCaption());
@@ -87,7 +88,6 @@ Tfrm_kayit_girisi::Tfrm_kayit_girisi(QWidget *parent)
 
     buildMenus();
     buildToolbar();
-    buildPages();
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -104,13 +104,19 @@ Tfrm_kayit_girisi::Tfrm_kayit_girisi(QWidget *parent)
     StatusBar1->addWidget(m_panels[1], 1);
     setStatusBar(StatusBar1);
 
-    windowhelpers::useEntryColors(this);
-    windowhelpers::keepEntryColor(DBComboBox8);
-    windowhelpers::installEnterAsTab(this);
-
     // Room for every page at 1024x768, the tabs on two rows.
     setFixedSize(1000, 680);
     windowhelpers::centerOnScreen(this);
+}
+
+void Tfrm_kayit_girisi::ensurePages()
+{
+    if (PageControl1)
+        return;
+    buildPages();
+    windowhelpers::useEntryColors(this);
+    windowhelpers::keepEntryColor(DBComboBox8);
+    windowhelpers::installEnterAsTab(this);
 }
 
 Tfrm_kayit_girisi::~Tfrm_kayit_girisi() = default;
@@ -132,12 +138,12 @@ QString Tfrm_kayit_girisi::panelText(int panel) const
 
 Dataset *Tfrm_kayit_girisi::students() const
 {
-    return app().datalar->TKayitlar;
+    return m_data.TKayitlar;
 }
 
 Dataset *Tfrm_kayit_girisi::searches() const
 {
-    return app().datalar->TSorgulama;
+    return m_data.TSorgulama;
 }
 
 void Tfrm_kayit_girisi::buildMenus()
@@ -162,8 +168,10 @@ void Tfrm_kayit_girisi::buildMenus()
             action->setObjectName(QString::fromLatin1(item.name));
             action->setShortcut(item.key);
             action->setShortcutContext(Qt::WindowShortcut);
-            connect(action, &QAction::triggered, this,
-                    guarded([this, h = item.handler] { (this->*h)(); }));
+            connect(action, &QAction::triggered, this, guarded([this, h = item.handler] {
+                        ensurePages();
+                        (this->*h)();
+                    }));
             *item.action = action;
         }
     };
@@ -222,7 +230,7 @@ void Tfrm_kayit_girisi::buildMenus()
                   &Tfrm_kayit_girisi::GzlemBilgileri1Click},
              });
 
-    reportmenus::addEntryMenu(menuBar(), this);
+    reportmenus::addEntryMenu(menuBar(), this, m_reports);
 
     keepShortcut(Yeni1, &Tfrm_kayit_girisi::Yeni1Click);
     keepShortcut(KaydetYeni1, &Tfrm_kayit_girisi::KaydetYeni1Click);
@@ -236,8 +244,10 @@ void Tfrm_kayit_girisi::keepShortcut(QAction *menuItem, void (Tfrm_kayit_girisi:
     shortcut->setObjectName(menuItem->objectName() + QStringLiteral("Key"));
     shortcut->setContext(Qt::WindowShortcut);
     shortcut->setEnabled(false);
-    connect(shortcut, &QShortcut::activated, this,
-            guarded([this, handler] { (this->*handler)(); }));
+    connect(shortcut, &QShortcut::activated, this, guarded([this, handler] {
+                ensurePages();
+                (this->*handler)();
+            }));
     m_hiddenShortcuts.insert(menuItem, shortcut);
 }
 
@@ -251,12 +261,14 @@ void Tfrm_kayit_girisi::buildToolbar()
     RzToolbar1->setIconSize(QSize(22, 22));
     RzToolbar1->setContextMenuPolicy(Qt::PreventContextMenu);
 
-    const auto button = [this](const char *name, const QString &hint, QStyle::StandardPixmap icon,
+    const auto button = [this](const char *name, const QString &hint, const QIcon &icon,
                                void (Tfrm_kayit_girisi::*handler)()) {
-        QAction *action = RzToolbar1->addAction(style()->standardIcon(icon), hint);
+        QAction *action = RzToolbar1->addAction(icon, hint);
         action->setToolTip(hint);
-        connect(action, &QAction::triggered, this,
-                guarded([this, handler] { (this->*handler)(); }));
+        connect(action, &QAction::triggered, this, guarded([this, handler] {
+                    ensurePages();
+                    (this->*handler)();
+                }));
         auto *tool = static_cast<QToolButton *>(RzToolbar1->widgetForAction(action));
         tool->setObjectName(QString::fromLatin1(name));
         tool->setMinimumWidth(72);
@@ -269,28 +281,27 @@ void Tfrm_kayit_girisi::buildToolbar()
         return separator;
     };
 
-    RzToolbarButton1 = button("RzToolbarButton1", QStringLiteral("Yeni"), QStyle::SP_FileIcon,
+    // The program's own pictures, drawn when shown: the style's stock icons
+    // would be decoded from files at start-up.
+    RzToolbarButton1 = button("RzToolbarButton1", QStringLiteral("Yeni"), icons::newRecord(),
                               &Tfrm_kayit_girisi::Yeni1Click);
-    RzToolbarButton2 = button("RzToolbarButton2", QStringLiteral("Kaydet"),
-                              QStyle::SP_DialogSaveButton, &Tfrm_kayit_girisi::Kaydet1Click);
-    RzToolbarButton5 =
-        button("RzToolbarButton5", QStringLiteral("Değişiklik İptali"),
-               QStyle::SP_DialogResetButton, &Tfrm_kayit_girisi::Deiiklikptali1Click);
-    RzToolbarButton3 = button("RzToolbarButton3", QStringLiteral("Kayıt Sil"), QStyle::SP_TrashIcon,
+    RzToolbarButton2 = button("RzToolbarButton2", QStringLiteral("Kaydet"), icons::save(),
+                              &Tfrm_kayit_girisi::Kaydet1Click);
+    RzToolbarButton5 = button("RzToolbarButton5", QStringLiteral("Değişiklik İptali"),
+                              icons::cancel(), &Tfrm_kayit_girisi::Deiiklikptali1Click);
+    RzToolbarButton3 = button("RzToolbarButton3", QStringLiteral("Kayıt Sil"), icons::remove(),
                               &Tfrm_kayit_girisi::KaytSil1Click);
     groove("RzSpacer1");
-    RzToolbarButton4 = button("RzToolbarButton4", QStringLiteral("Kayıt Bul"),
-                              QStyle::SP_FileDialogContentsView, &Tfrm_kayit_girisi::KaytBul1Click);
+    RzToolbarButton4 = button("RzToolbarButton4", QStringLiteral("Kayıt Bul"), icons::find(),
+                              &Tfrm_kayit_girisi::KaytBul1Click);
     RzSpacer4 = groove("RzSpacer4");
-    RzToolbarButton6 =
-        button("RzToolbarButton6", QStringLiteral("Sınıf Bilgileri"), QStyle::SP_FileDialogListView,
-               &Tfrm_kayit_girisi::SnfBilgiGirii1Click);
-    RzToolbarButton7 =
-        button("RzToolbarButton7", QStringLiteral("Öğretmen Bilgileri"),
-               QStyle::SP_FileDialogDetailedView, &Tfrm_kayit_girisi::renciBilgiGirii1Click);
+    RzToolbarButton6 = button("RzToolbarButton6", QStringLiteral("Sınıf Bilgileri"),
+                              icons::classes(), &Tfrm_kayit_girisi::SnfBilgiGirii1Click);
+    RzToolbarButton7 = button("RzToolbarButton7", QStringLiteral("Öğretmen Bilgileri"),
+                              icons::teachers(), &Tfrm_kayit_girisi::renciBilgiGirii1Click);
     groove("RzSpacer5");
-    RzToolbarButton8 = button("RzToolbarButton8", QStringLiteral("Ana Sayfa"),
-                              QStyle::SP_DirHomeIcon, &Tfrm_kayit_girisi::RzToolbarButton8Click);
+    RzToolbarButton8 = button("RzToolbarButton8", QStringLiteral("Ana Sayfa"), icons::home(),
+                              &Tfrm_kayit_girisi::RzToolbarButton8Click);
 }
 
 void Tfrm_kayit_girisi::showCommand(QAction *menuItem, QToolButton *toolButton, bool shown)
@@ -316,6 +327,7 @@ void Tfrm_kayit_girisi::firstPages()
 
 void Tfrm_kayit_girisi::showEvent(QShowEvent *event)
 {
+    ensurePages();
     QMainWindow::showEvent(event);
     // Coming back from the task bar is no new opening.
     if (!event->spontaneous())
@@ -324,13 +336,13 @@ void Tfrm_kayit_girisi::showEvent(QShowEvent *event)
 
 void Tfrm_kayit_girisi::FormShow()
 {
-    CrossWindowValues &values = app().values;
+    CrossWindowValues &values = m_values;
     values.SaveSucceeded = false;
     // Counted before a new record is started.
     setRecordCount();
     firstPages();
     DBEdit16->setFocus();
-    reportsets::createSingle();
+    m_reports.createSingle();
 
     const bool newRecord = values.EntryMode == QLatin1Char('1');
     setWindowTitle(newRecord ? newRecordCaption() : editRecordCaption());
@@ -354,7 +366,7 @@ void Tfrm_kayit_girisi::FormShow()
 
 void Tfrm_kayit_girisi::Kaydet1Click()
 {
-    CrossWindowValues &values = app().values;
+    CrossWindowValues &values = m_values;
     values.SaveSucceeded = false;
     // What the focused box still holds goes into the record first.
     if (!commitPendingEdits(this, students()))
@@ -371,7 +383,7 @@ void Tfrm_kayit_girisi::refuse(const QString &text, QWidget *focus)
 
 void Tfrm_kayit_girisi::saveRecord()
 {
-    CrossWindowValues &values = app().values;
+    CrossWindowValues &values = m_values;
     Dataset *record = students();
     const QString nameField = QStringLiteral("OB_ADI_SOYADI");
     const QString numberField = QStringLiteral("OB_OKUL_NO");
@@ -442,8 +454,8 @@ void Tfrm_kayit_girisi::showDuplicate(const QString &foundName)
 {
     const QString text = duplicateText(DBEdit18->text().trimmed(), foundName);
     if (messages().ask(attention, text, MsgIcon::Warning, MsgButtons::YesNo) == MsgAnswer::Yes)
-        app().frm_bulunankayitlistesi->exec();
-    app().values.SaveSucceeded = false;
+        emit foundRecordsWanted();
+    m_values.SaveSucceeded = false;
     PageControl1->setCurrentIndex(0);
     DBEdit18->setFocus();
 }
@@ -459,7 +471,7 @@ void Tfrm_kayit_girisi::assignTeacher(bool focusBirthPlace)
     // always has its own teacher: the exact match is looked for, never the
     // teacher of a class that merely begins the same way (9-A, 9-AB).
     const QString className = shownText(DBLookupComboBox2);
-    Dataset *teachers = app().datalar->TOgretmenler;
+    Dataset *teachers = m_data.TOgretmenler;
     if (!className.isEmpty() &&
         teachers->locate(QStringLiteral("SINIFI"), className, Dataset::LoCaseInsensitive)) {
         Dataset *record = students();
@@ -473,7 +485,7 @@ void Tfrm_kayit_girisi::assignTeacher(bool focusBirthPlace)
 
 void Tfrm_kayit_girisi::Yeni1Click()
 {
-    CrossWindowValues &values = app().values;
+    CrossWindowValues &values = m_values;
     values.SaveSucceeded = false;
     if (!commitPendingEdits(this, students()))
         return;
@@ -504,7 +516,7 @@ void Tfrm_kayit_girisi::Yeni1Click()
 void Tfrm_kayit_girisi::KaydetYeni1Click()
 {
     Kaydet1Click();
-    if (app().values.SaveSucceeded)
+    if (m_values.SaveSucceeded)
         Yeni1Click();
 }
 
@@ -555,7 +567,7 @@ void Tfrm_kayit_girisi::closeEvent(QCloseEvent *event)
 
 bool Tfrm_kayit_girisi::FormClose()
 {
-    CrossWindowValues &values = app().values;
+    CrossWindowValues &values = m_values;
     Dataset *record = students();
     if (record->modified()) {
         switch (messages().ask(attention, changedOnCloseText, MsgIcon::Information,
@@ -577,8 +589,8 @@ bool Tfrm_kayit_girisi::FormClose()
     }
     values.EntryMode = QLatin1Char('0');
     searches()->setFiltered(false);
-    app().frm_anasayfa->show();
-    reportsets::freeSingle();
+    emit showMainWindow();
+    m_reports.freeSingle();
     return true;
 }
 

@@ -10,6 +10,9 @@ class DBLookupComboBox;
 class DBMemo;
 class DBRadioGroup;
 class Dataset;
+class ReportService;
+class Tdatalar;
+struct CrossWindowValues;
 class PageControl;
 class QAction;
 class QCheckBox;
@@ -40,7 +43,8 @@ class QToolButton;
 class Tfrm_kayit_girisi : public QMainWindow {
     Q_OBJECT
 public:
-    explicit Tfrm_kayit_girisi(QWidget *parent = nullptr);
+    Tfrm_kayit_girisi(Tdatalar &data, CrossWindowValues &values, ReportService &reports,
+                      QWidget *parent = nullptr);
     ~Tfrm_kayit_girisi() override;
 
     static QString newRecordCaption();
@@ -48,6 +52,11 @@ public:
 
     // Text of status panel 0 (the record count) or 1.
     QString panelText(int panel) const;
+
+    // Makes the seven pages of fields, once: the window does so when it is
+    // first shown or a command of it first runs, so start-up does not wait
+    // for them. Until then the page controls below are null.
+    void ensurePages();
 
     // Pages.
     PageControl *PageControl1 = nullptr;
@@ -151,6 +160,16 @@ public:
     void SnfBilgiGirii1Click();
     void renciBilgiGirii1Click();
 
+signals:
+    // Save found another student with the number and the user wants to see
+    // him: the found-records list is wanted, shown modally.
+    void foundRecordsWanted();
+    // The classes or the teachers window is wanted, shown modally.
+    void classesWindowWanted();
+    void teachersWindowWanted();
+    // The window closed and hands back to the main window.
+    void showMainWindow();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -183,6 +202,9 @@ private:
     Dataset *students() const;
     Dataset *searches() const;
 
+    Tdatalar &m_data;
+    CrossWindowValues &m_values;
+    ReportService &m_reports;
     QLabel *m_panels[2] = {nullptr, nullptr};
     QHash<QAction *, QShortcut *> m_hiddenShortcuts;
     QHash<QToolButton *, QAction *> m_toolActions;

@@ -2,7 +2,6 @@
 // label, its control and its answers. Controls are made in tab order, which is
 // also the order Enter moves through them.
 
-#include "app/context.h"
 #include "data/datalar.h"
 #include "data/picklists.h"
 #include "dbui/dateedit.h"
@@ -34,7 +33,10 @@ int charsWide(const QWidget *box, int chars)
 // Makes and binds the controls of one page, children of the page.
 class Controls {
 public:
-    Controls(QWidget *page, DataSource *source) : m_page(page), m_source(source) {}
+    Controls(QWidget *page, Tdatalar &data)
+        : m_page(page), m_source(data.DKayitlar), m_teachers(data.DOgretmenler)
+    {
+    }
 
     DBEdit *edit(const char *name, const char *field, int chars)
     {
@@ -96,7 +98,7 @@ public:
     DBLookupComboBox *lookup(const char *name, const char *field, const char *listField, int chars)
     {
         auto *box = named(new DBLookupComboBox(m_page), name);
-        box->setListSource(app().datalar->DOgretmenler, QString::fromLatin1(listField));
+        box->setListSource(m_teachers, QString::fromLatin1(listField));
         box->setMaxVisibleItems(12);
         box->bind(m_source, QString::fromLatin1(field));
         box->setFixedWidth(charsWide(box, chars) + 20);
@@ -124,6 +126,7 @@ private:
 
     QWidget *m_page;
     DataSource *m_source;
+    DataSource *m_teachers;
 };
 
 // Labelled rows: the label in the first column, its control in the second and
@@ -263,7 +266,7 @@ void Tfrm_kayit_girisi::buildPages()
 
 void Tfrm_kayit_girisi::buildStudentPage(QWidget *page)
 {
-    Controls c(page, app().datalar->DKayitlar);
+    Controls c(page, m_data);
     auto *outer = new QVBoxLayout(page);
     outer->setContentsMargins(12, 12, 12, 12);
     auto *columns = new QHBoxLayout;
@@ -356,7 +359,7 @@ void Tfrm_kayit_girisi::buildStudentPage(QWidget *page)
 
 void Tfrm_kayit_girisi::buildGuardianPage(QWidget *page)
 {
-    Controls c(page, app().datalar->DKayitlar);
+    Controls c(page, m_data);
     Columns columns(page);
     Rows left(columns.left);
     DBEdit11 = left.add(QStringLiteral("Adı Soyadı"), c.edit("DBEdit11", "VB_ADI_SOYADI", 36));
@@ -419,7 +422,7 @@ void Tfrm_kayit_girisi::buildFamilyPage(QWidget *page)
         auto *sheet = new QWidget;
         sheet->setObjectName(QString::fromLatin1(p.sheet));
         PageControl3->addPage(sheet, QString::fromUtf8(p.caption));
-        Controls c(sheet, app().datalar->DKayitlar);
+        Controls c(sheet, m_data);
         auto *sheetLayout = new QVBoxLayout(sheet);
         sheetLayout->setContentsMargins(4, 4, 4, 4);
         QGroupBox *box = c.group(p.group, QString::fromUtf8(p.title));
@@ -463,7 +466,7 @@ void Tfrm_kayit_girisi::buildFamilyPage(QWidget *page)
     auto *sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("TabSheet9"));
     PageControl3->addPage(sheet, QStringLiteral("&Diğer Bilgiler"));
-    Controls c(sheet, app().datalar->DKayitlar);
+    Controls c(sheet, m_data);
     auto *sheetLayout = new QVBoxLayout(sheet);
     sheetLayout->setContentsMargins(4, 4, 4, 4);
     QGroupBox *box = c.group("GroupBox3", QStringLiteral("Öğrencinin;"));
@@ -486,7 +489,7 @@ void Tfrm_kayit_girisi::buildFamilyPage(QWidget *page)
 
 void Tfrm_kayit_girisi::buildHealthPage(QWidget *page)
 {
-    Controls c(page, app().datalar->DKayitlar);
+    Controls c(page, m_data);
     Columns columns(page);
 
     Rows left(columns.left);
@@ -556,7 +559,7 @@ void Tfrm_kayit_girisi::buildSchoolingPage(QWidget *page)
     first->setObjectName(QStringLiteral("TabSheet10"));
     PageControl2->addPage(first, QStringLiteral("Genel Durum-1"));
     {
-        Controls c(first, app().datalar->DKayitlar);
+        Controls c(first, m_data);
         Columns columns(first);
         Rows left(columns.left);
         DBRadioGroup1 =
@@ -598,7 +601,7 @@ void Tfrm_kayit_girisi::buildSchoolingPage(QWidget *page)
     auto *second = new QWidget;
     second->setObjectName(QStringLiteral("TabSheet11"));
     PageControl2->addPage(second, QStringLiteral("Genel Durum-2"));
-    Controls c(second, app().datalar->DKayitlar);
+    Controls c(second, m_data);
     auto *secondLayout = new QHBoxLayout(second);
     secondLayout->setContentsMargins(12, 12, 12, 12);
     auto *grid = new QGridLayout;
@@ -639,7 +642,7 @@ void Tfrm_kayit_girisi::buildSchoolingPage(QWidget *page)
 
 void Tfrm_kayit_girisi::buildObservationPage(QWidget *page)
 {
-    Controls c(page, app().datalar->DKayitlar);
+    Controls c(page, m_data);
     Columns columns(page);
 
     Rows left(columns.left);

@@ -1,7 +1,5 @@
 #include "reference/ogretmenler.h"
 
-#include "app/anasayfa.h"
-#include "app/context.h"
 #include "data/datalar.h"
 #include "dataset/dataset.h"
 #include "dataset/query.h"
@@ -61,11 +59,6 @@ const QStringList renameStudentsSql{QStringLiteral("UPDATE Veriler Set"),
                                     QStringLiteral(" OG1_SINIF_OGRETMENI = :Yeni"),
                                     QStringLiteral("WHERE  OG1_SINIF_OGRETMENI= :Eski")};
 
-Dataset *teachers()
-{
-    return app().datalar->TOgretmenler;
-}
-
 // While the students are rewritten the window is disabled, carries the
 // running caption and shows the wait cursor; all three end with the work,
 // also when it fails.
@@ -103,14 +96,14 @@ QString Tfrm_ogretmenler::runningCaption()
     return renamingCaption;
 }
 
-Tfrm_ogretmenler::Tfrm_ogretmenler(QWidget *parent)
+Tfrm_ogretmenler::Tfrm_ogretmenler(Tdatalar &data, QWidget *parent)
     : QDialog(parent, windowhelpers::fixedDialogFlags()),
-      Bul(std::make_unique<Query>(app().datalar->database())),
-      Gulcelle(std::make_unique<Query>(app().datalar->database()))
+      Bul(std::make_unique<Query>(data.database())),
+      Gulcelle(std::make_unique<Query>(data.database())), m_data(data)
 {
     setObjectName(QStringLiteral("frm_ogretmenler"));
     setWindowTitle(windowCaption);
-    DataSource *source = app().datalar->DOgretmenler;
+    DataSource *source = m_data.DOgretmenler;
     const int charWidth = fontMetrics().averageCharWidth();
 
     Bul->setSql(findStudentsSql);
@@ -131,7 +124,7 @@ Tfrm_ogretmenler::Tfrm_ogretmenler(QWidget *parent)
     DBLookupComboBox1 = new DBLookupComboBox(this);
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->bind(source, classField);
-    DBLookupComboBox1->setListSource(app().datalar->DSiniflar, QStringLiteral("SINIF_ADI"));
+    DBLookupComboBox1->setListSource(m_data.DSiniflar, QStringLiteral("SINIF_ADI"));
     DBLookupComboBox1->setMaxVisibleItems(12);
     DBLookupComboBox1->setFixedWidth(charWidth * 10 + 40);
     Label2->setBuddy(DBLookupComboBox1);
@@ -214,6 +207,11 @@ Tfrm_ogretmenler::Tfrm_ogretmenler(QWidget *parent)
     windowhelpers::useEntryColors(this);
     adjustSize();
     windowhelpers::centerOnScreen(this);
+}
+
+Dataset *Tfrm_ogretmenler::teachers() const
+{
+    return m_data.TOgretmenler;
 }
 
 Tfrm_ogretmenler::~Tfrm_ogretmenler() = default;
@@ -337,7 +335,7 @@ void Tfrm_ogretmenler::RzButton6Click()
 void Tfrm_ogretmenler::SpeedButton1Click()
 {
     // The class box takes in the changes at its next drop-down.
-    app().frm_siniflar->exec();
+    emit classesWindowWanted();
 }
 
 void Tfrm_ogretmenler::RzButton4Click()
@@ -348,8 +346,7 @@ void Tfrm_ogretmenler::RzButton4Click()
 void Tfrm_ogretmenler::FormClose()
 {
     teachers()->cancel();
-    if (app().frm_anasayfa)
-        app().frm_anasayfa->RebuildSinifList();
+    emit closed();
 }
 
 void Tfrm_ogretmenler::done(int result)

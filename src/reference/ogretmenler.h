@@ -11,16 +11,17 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 class Query;
+class Dataset;
+class Tdatalar;
 
 // The teachers window: each teacher's name and the class he or she leads.
 // Renaming a saved teacher offers to carry the new name into every student
 // record that still holds the old one. Lives for the whole run and is shown
-// modally; closing it drops an unsaved change and rebuilds the main window's
-// class list.
+// modally; closing it drops an unsaved change.
 class Tfrm_ogretmenler : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_ogretmenler(QWidget *parent = nullptr);
+    explicit Tfrm_ogretmenler(Tdatalar &data, QWidget *parent = nullptr);
     ~Tfrm_ogretmenler() override;
 
     static QString caption();
@@ -53,14 +54,22 @@ public:
     void SpeedButton1Click();
     void RzButton4Click();
 
+signals:
+    // "..." beside the class: the classes window is wanted over this one.
+    void classesWindowWanted();
+    // The window closed; the teachers' classes may have changed.
+    void closed();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
 
 private:
+    Dataset *teachers() const;
     // Writes the saved name into ESKI_ADI_SOYADI and posts the teacher.
     void keepNameAsSaved(const QString &name);
     void renameStudents(const QString &oldName, const QString &newName);
 
+    Tdatalar &m_data;
     FunctionKeys *m_keys = nullptr;
 };

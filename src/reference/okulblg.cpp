@@ -1,6 +1,5 @@
 #include "reference/okulblg.h"
 
-#include "app/context.h"
 #include "data/datalar.h"
 #include "dataset/dataset.h"
 #include "dbui/dbedit.h"
@@ -32,11 +31,12 @@ QString Tfrm_okulblg::caption()
     return windowCaption;
 }
 
-Tfrm_okulblg::Tfrm_okulblg(QWidget *parent) : QDialog(parent, windowhelpers::fixedDialogFlags())
+Tfrm_okulblg::Tfrm_okulblg(Tdatalar &data, QWidget *parent)
+    : QDialog(parent, windowhelpers::fixedDialogFlags()), m_data(data)
 {
     setObjectName(QStringLiteral("frm_okulblg"));
     setWindowTitle(windowCaption);
-    DataSource *source = app().datalar->DOkul_Blg;
+    DataSource *source = m_data.DOkul_Blg;
 
     struct Row {
         QLabel **label;
@@ -146,7 +146,7 @@ void Tfrm_okulblg::RzButton4Click()
     if (!commitPendingEdits(this))
         return;
     // Edit starts the school's one record when the table is still empty.
-    Dataset *school = app().datalar->TOkul_Blg;
+    Dataset *school = m_data.TOkul_Blg;
     school->edit();
     school->post();
     DBEdit1->setFocus();
@@ -154,7 +154,7 @@ void Tfrm_okulblg::RzButton4Click()
 
 void Tfrm_okulblg::RzButton1Click()
 {
-    Dataset *school = app().datalar->TOkul_Blg;
+    Dataset *school = m_data.TOkul_Blg;
     school->edit();
     school->cancel();
     DBEdit1->setFocus();
@@ -169,6 +169,6 @@ void Tfrm_okulblg::done(int result)
 {
     // A change neither saved nor cancelled goes with the window; left on the
     // shared dataset it would be saved by the next opening's Kaydet.
-    runGuarded([] { app().datalar->TOkul_Blg->cancel(); });
+    runGuarded([this] { m_data.TOkul_Blg->cancel(); });
     QDialog::done(result);
 }

@@ -5,6 +5,7 @@
 class DBEdit;
 class DBMemo;
 class FunctionKeys;
+class Tdatalar;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -17,7 +18,7 @@ class QPushButton;
 class Tfrm_okulblg : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_okulblg(QWidget *parent = nullptr);
+    explicit Tfrm_okulblg(Tdatalar &data, QWidget *parent = nullptr);
 
     static QString caption();
 
@@ -50,5 +51,6 @@ protected:
     void done(int result) override;
 
 private:
+    Tdatalar &m_data;
     FunctionKeys *m_keys = nullptr;
 };

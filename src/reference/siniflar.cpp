@@ -1,6 +1,5 @@
 #include "reference/siniflar.h"
 
-#include "app/context.h"
 #include "data/datalar.h"
 #include "dataset/dataset.h"
 #include "dbui/dbedit.h"
@@ -30,23 +29,24 @@ const QString emptyNameText =
 // Rows of the list in the full form.
 constexpr int listRows = 8;
 
-Dataset *classes()
-{
-    return app().datalar->TSiniflar;
-}
-
 } // namespace
+
+Dataset *Tfrm_siniflar::classes() const
+{
+    return m_data.TSiniflar;
+}
 
 QString Tfrm_siniflar::caption()
 {
     return windowCaption;
 }
 
-Tfrm_siniflar::Tfrm_siniflar(QWidget *parent) : QDialog(parent, windowhelpers::fixedDialogFlags())
+Tfrm_siniflar::Tfrm_siniflar(Tdatalar &data, QWidget *parent)
+    : QDialog(parent, windowhelpers::fixedDialogFlags()), m_data(data)
 {
     setObjectName(QStringLiteral("frm_siniflar"));
     setWindowTitle(windowCaption);
-    DataSource *source = app().datalar->DSiniflar;
+    DataSource *source = m_data.DSiniflar;
 
     RzToolbar1 = new QToolBar(this);
     RzToolbar1->setObjectName(QStringLiteral("RzToolbar1"));

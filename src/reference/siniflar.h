@@ -8,6 +8,8 @@ class FunctionKeys;
 class QLabel;
 class QToolBar;
 class QToolButton;
+class Dataset;
+class Tdatalar;
 
 // The classes window: adds, renames and deletes the class names teachers are
 // given. Lives for the whole run and is shown modally over whichever window
@@ -17,7 +19,7 @@ class QToolButton;
 class Tfrm_siniflar : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_siniflar(QWidget *parent = nullptr);
+    explicit Tfrm_siniflar(Tdatalar &data, QWidget *parent = nullptr);
 
     static QString caption();
 
@@ -48,7 +50,9 @@ protected:
 
 private:
     void applyForm();
+    Dataset *classes() const;
 
+    Tdatalar &m_data;
     FunctionKeys *m_keys = nullptr;
     bool m_listShown = true;
     int m_fullHeight = 0;

@@ -2,9 +2,16 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QTextBoundaryFinder>
+#ifdef Q_OS_WIN
+#include <QCoreApplication>
+#include <QDir>
+#include <QFontDatabase>
+#endif
 #include <QTextLayout>
 #include <QTextOption>
 #include <memory>
+#include <vector>
 
 namespace report {
 
@@ -44,6 +51,15 @@ const QFontMetricsF &metricsOf(const FontSpec &spec)
 void ensureFontSubstitutes()
 {
     static const bool done = [] {
+#ifdef Q_OS_WIN
+        // Windows has Arial; where it does not, the Liberation Sans files
+        // installed beside the program stand in.
+        if (!QFontDatabase::families().contains(QStringLiteral("Arial"), Qt::CaseInsensitive)) {
+            const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+            for (const QString &file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+                QFontDatabase::addApplicationFont(fonts.filePath(file));
+        }
+#endif
         QFont::insertSubstitutions(QStringLiteral("Arial"),
                                    {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                                     QStringLiteral("Helvetica")});
@@ -95,6 +111,35 @@ double lineHeight(const FontSpec &spec)
 double ascent(const FontSpec &spec)
 {
     return metricsOf(spec).ascent() * mmPerUnit(spec);
+}
+
+std::pair<int, double> longestStart(const FontSpec &spec, const QString &text, double width)
+{
+    if (text.isEmpty() || width <= 0)
+        return {0, 0.0};
+    QTextLayout layout(text, referenceFont(spec));
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const double unit = mmPerUnit(spec);
+    std::vector<int> ends;
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = letters.toNextBoundary(); at > 0; at = letters.toNextBoundary()) {
+        if (!text.at(at - 1).isSpace())
+            ends.push_back(int(at));
+    }
+    // The letters' right edges only grow along the line.
+    const auto x = [&](int end) { return line.cursorToX(end) * unit; };
+    int lo = 0, hi = int(ends.size()); // ends[0..lo) fit
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (x(ends[mid - 1]) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo == 0 ? std::pair<int, double>{0, 0.0}
+                   : std::pair<int, double>{ends[lo - 1], x(ends[lo - 1])};
 }
 
 QStringList wrapLines(const FontSpec &spec, const QString &text, double width)

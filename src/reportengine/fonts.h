@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 // Fonts of printed pages and their measures in millimetres. Layouts are made
 // for Arial; where Arial itself is missing its metric-compatible stand-in
@@ -49,6 +50,11 @@ double textWidth(const FontSpec &spec, const QString &text);
 // Height of one line (ascent + descent) and the ascent alone, in millimetres.
 double lineHeight(const FontSpec &spec);
 double ascent(const FontSpec &spec);
+
+// The longest start of a one-line text that is at most `width` millimetres
+// wide, cut between letters as a reader sees them and not after a space: its
+// length in characters and its width.
+std::pair<int, double> longestStart(const FontSpec &spec, const QString &text, double width);
 
 // The lines a text breaks into in a box `width` millimetres wide: at spaces
 // where it can, inside a word only when the word alone is wider than the box.

@@ -75,6 +75,10 @@ public:
     // Tables the primitives refer to. Strings are kept once however often they
     // are printed; string 0 is the empty text.
     quint32 addString(const QString &text);
+    // Takes back the string added last, which nothing refers to.
+    void dropLastString();
+    // Room for about this many different strings while the pages are built.
+    void expectStrings(qsizetype count) { m_stringIndex.reserve(count); }
     quint16 addFont(const FontSpec &spec);
     quint32 addImage(const QImage &image);
     // Forgets the look-up tables used while building; the lists stay.
@@ -94,10 +98,21 @@ private:
     QHash<QString, quint32> m_stringIndex;
 };
 
+// The smallest size a text is shrunk to when it does not fit its room.
+constexpr double minFitPoints = 7.0;
+
 // Adds primitives to the pages of a list; measures texts in millimetres for
 // boxes that grow to their text and breaks texts into the lines of fixed boxes.
 // The report engine builds its pages with it, and so can any window that puts
 // a list of its own on paper.
+//
+// Every text stays inside its room: the inside of the cell it is written in,
+// or the paper when none is given. What does not fit is settled here, once,
+// so the preview, the printer and a PDF all show the same: a one-line text
+// shrinks, down to minFitPoints; if it is still too wide it breaks into lines
+// where the room is high enough for a second line, and otherwise it is cut
+// with "…". A fixed box keeps its lines within its height the same way: it
+// shrinks, and then its last line is cut with "…".
 class PageBuilder {
 public:
     explicit PageBuilder(PageList &list);
@@ -109,11 +124,12 @@ public:
 
     // One line of text at `topLeft`, its box as wide as the text.
     QRectF autoText(const QPointF &topLeft, const QString &text, const FontSpec &font,
-                    bool opaque = false);
-    // Text in a fixed box, broken into lines at the box's width; lines that do
-    // not fit under the first are left out. A box of no height is one line high.
+                    bool opaque = false, const QRectF &room = QRectF());
+    // Text in a fixed box, broken into lines at the box's width. A box of no
+    // height is one line high, or as high as its room where a line must wrap.
     QRectF boxText(const QRectF &box, const QString &text, const FontSpec &font,
-                   Qt::Alignment alignment = Qt::AlignLeft, bool opaque = false);
+                   Qt::Alignment alignment = Qt::AlignLeft, bool opaque = false,
+                   const QRectF &room = QRectF());
     void cell(const QRectF &rect, bool doubleWidth = false);
     void line(const QRectF &box, bool doubleWidth = false);
     void box(const QRectF &rect, bool checked);
@@ -125,13 +141,41 @@ public:
     void picture(const QRectF &rect, const QImage &image);
 
 private:
+    // A text as it is printed once it fits its room.
+    struct Fitted {
+        quint32 ref = 0;
+        quint16 font = 0;
+        int lines = 1;
+        double width = 0; // of the widest line
+    };
+    struct FitKey {
+        QString text;
+        quint16 font;
+        bool oneLine;
+        qint32 width, height; // hundredths of a millimetre
+        bool operator==(const FitKey &) const = default;
+    };
+    friend size_t qHash(const FitKey &key, size_t seed)
+    {
+        return qHashMulti(seed, key.text, key.font, key.oneLine, key.width, key.height);
+    }
+
     Primitive &add(PrimitiveKind kind, const QRectF &rect, quint8 flags);
     const Measure &measure(quint16 font);
+    QRectF roomOrPaper(const QRectF &room) const;
+    double widthOf(quint32 ref, quint16 font);
+    QStringList wrapped(const FontSpec &font, const QString &text, double width);
+    // `textWidth`: the text's width at its own size when it is known already.
+    Fitted fit(const QString &text, quint16 font, bool oneLine, double width, double height,
+               double textWidth = -1);
+    Fitted fitNow(const QString &text, quint16 font, bool oneLine, double width, double height,
+                  double textWidth);
 
     PageList &m_list;
     std::vector<Measure> m_measures;     // by font of the list
     QHash<quint64, double> m_widths;     // by string and font: captions repeat on every page
     QHash<QString, QStringList> m_wraps; // by font, width and text
+    QHash<FitKey, Fitted> m_fits;        // texts that needed fitting: values repeat too
 };
 
 } // namespace report

@@ -1,6 +1,7 @@
 #include "reportengine/pagepainter.h"
 
 #include "dataset/engineerror.h"
+#include "dataset/privatefile.h"
 #include "reportengine/pagelist.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTransform>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -20,17 +22,21 @@ namespace {
 // Pen widths of outlines and lines.
 constexpr double thinMm = 0.2;
 constexpr double doubleMm = 0.5;
-// Resolution of PDF files: fine enough for any printer.
-constexpr int pdfDpi = 1200;
+// Resolution of PDF files: fine enough for any printer, and 16 pixels to the
+// point, so every size a text is laid out or shrunk to (quarters of a point)
+// is a font of whole pixels, drawn as it is.
+constexpr int pdfDpi = 1152;
+constexpr double mmPerPoint = 25.4 / 72.0;
 
-// Fonts made for a device scale are kept: building a font engine costs more
-// than drawing a page.
-const QFont &cachedFont(const FontSpec &spec, double scale)
+// Fonts made for a pixel size are kept: building a font engine costs more
+// than drawing a page. Fonts come in whole pixels only; the painter stretches
+// the rest (see Painter::line).
+const QFont &cachedFont(const FontSpec &spec, int pixels)
 {
     static QHash<QString, QFont> fonts;
     const QString key = QStringLiteral("%1|%2|%3%4%5")
                             .arg(spec.family)
-                            .arg(spec.pointSize * scale, 0, 'g', 8)
+                            .arg(pixels)
                             .arg(int(spec.bold))
                             .arg(int(spec.italic))
                             .arg(int(spec.underline));
@@ -38,7 +44,9 @@ const QFont &cachedFont(const FontSpec &spec, double scale)
     if (it == fonts.constEnd()) {
         if (fonts.size() > 512)
             fonts.clear();
-        it = fonts.insert(key, deviceFont(spec, scale));
+        QFont f = deviceFont(spec);
+        f.setPixelSize(pixels);
+        it = fonts.insert(key, f);
     }
     return *it;
 }
@@ -50,11 +58,6 @@ public:
     {
         for (const FontSpec &f : list.fonts)
             m_measures.emplace_back(f);
-        const QPaintDevice *device = p.device();
-        const double dpi = device ? device->logicalDpiY() : 96.0;
-        // Fonts are sized by the device's resolution; this makes them match
-        // the millimetres of the page.
-        m_fontScale = pxPerMm * 25.4 / (dpi > 0 ? dpi : 96.0);
         m_thin = QPen(Qt::black, qMax(1.0, thinMm * pxPerMm));
         m_thin.setJoinStyle(Qt::MiterJoin);
         m_thick = QPen(Qt::black, qMax(1.0, doubleMm * pxPerMm));
@@ -135,10 +138,16 @@ private:
     {
         if (m_font == index)
             return;
-        std::optional<QFont> &slot = m_fonts[index];
-        if (!slot)
-            slot = cachedFont(m_list.font(index), m_fontScale);
-        m_p.setFont(*slot);
+        std::optional<DeviceFont> &slot = m_fonts[index];
+        if (!slot) {
+            const FontSpec &spec = m_list.font(index);
+            const double pixels = spec.pointSize * mmPerPoint * m_scale;
+            const int whole = qMax(1, qRound(pixels));
+            const double stretch = pixels / whole;
+            slot = DeviceFont{cachedFont(spec, whole),
+                              std::fabs(stretch - 1.0) < 1e-6 ? 1.0 : stretch};
+        }
+        m_p.setFont(slot->font);
         m_font = index;
     }
 
@@ -154,7 +163,19 @@ private:
             const double width = m_measures[font].width(text) * m_scale;
             x += align == primflag::AlignCenter ? (box.width() - width) / 2 : box.width() - width;
         }
-        m_p.drawText(QPointF(x, box.top() + ascentOf(font)), text);
+        const QPointF baseline(x, box.top() + ascentOf(font));
+        const double stretch = m_fonts[font]->stretch;
+        if (stretch == 1.0) {
+            m_p.drawText(baseline, text);
+            return;
+        }
+        // A font of whole pixels drawn to the size the text was measured at,
+        // so a line is as long on the screen as on paper and in its room.
+        const QTransform before = m_p.transform();
+        m_p.setTransform(QTransform::fromScale(stretch, stretch) *
+                         QTransform::fromTranslate(baseline.x(), baseline.y()) * before);
+        m_p.drawText(QPointF(0, 0), text);
+        m_p.setTransform(before);
     }
 
     // Lines of a text, one under the other from the top of `r`.
@@ -197,10 +218,13 @@ private:
     QPainter &m_p;
     const PageList &m_list;
     QPointF m_origin;
+    struct DeviceFont {
+        QFont font;
+        double stretch; // the size wanted over the font's whole pixels
+    };
     double m_scale;
-    double m_fontScale = 1.0;
     QPen m_thin, m_thick;
-    std::vector<std::optional<QFont>> m_fonts; // copies: the cache may be cleared
+    std::vector<std::optional<DeviceFont>> m_fonts; // copies: the cache may be cleared
     std::vector<Measure> m_measures;
     Pen m_pen = Pen::None;
     bool m_brushSet = false;
@@ -287,7 +311,7 @@ bool writePdf(const PageList &list, QIODevice *device, QString *error)
 void writePdfFile(const PageList &list, const QString &path)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!privatefile::open(file))
         throw EngineError(QStringLiteral("PDF dosyası yazılamadı: %1\n%2\nBaşka bir klasör ya da "
                                          "dosya adı seçin.")
                               .arg(QDir::toNativeSeparators(path), file.errorString()));

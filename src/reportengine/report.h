@@ -4,6 +4,7 @@
 #include <QMarginsF>
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QVariant>
@@ -108,8 +109,14 @@ public:
     PageList *prepare();
     PageList *pageList() const { return m_pageList; }
 
+    // Where each text of the band may print, in millimetres on the paper: the
+    // inside of the cell it is written in, within the printable area. Null for
+    // elements that are not texts.
+    std::vector<QRectF> textRooms() const;
+
 private:
-    void printBand(PageBuilder &builder, const std::vector<int> &fieldIndex);
+    void printBand(PageBuilder &builder, const std::vector<int> &fieldIndex,
+                   const std::vector<QRectF> &rooms);
     bool haveRecord() const;
     QVariant valueAt(int fieldIndex);
     QString textAt(int fieldIndex);

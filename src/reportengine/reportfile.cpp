@@ -1,6 +1,7 @@
 #include "reportengine/reportfile.h"
 
 #include "dataset/engineerror.h"
+#include "dataset/privatefile.h"
 #include "reportengine/pagelist.h"
 
 #include <QBuffer>
@@ -302,7 +303,7 @@ std::unique_ptr<PageList> deserialize(const QByteArray &bytes)
 void save(const PageList &list, const QString &path)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!privatefile::open(file))
         throw EngineError(QStringLiteral("Rapor dosyası kaydedilemedi: %1\n%2\nBaşka bir klasör ya "
                                          "da dosya adı seçin.")
                               .arg(QDir::toNativeSeparators(path), file.errorString()));

@@ -1,12 +1,12 @@
 #include "reports/batchpdf.h"
 
-#include "app/paths.h"
 #include "data/datalar.h"
 #include "dataset/dataset.h"
 #include "dataset/engineerror.h"
 #include "reportengine/pagelist.h"
 #include "reportengine/pagepainter.h"
 #include "reportengine/report.h"
+#include "reports/formtable.h"
 #include "reports/raporlar.h"
 
 #include <QDir>
@@ -17,16 +17,14 @@ namespace batchpdf {
 
 namespace {
 
-const QStringList &formNames()
+QStringList formNames()
 {
-    static const QStringList names{QStringLiteral("tanima"), QStringLiteral("gozlem"),
-                                   QStringLiteral("cuzdan")};
-    return names;
+    return forms::ids();
 }
 
 void printError(const QString &text)
 {
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
 }
 
 bool isWholeNumber(const QString &text)
@@ -122,9 +120,8 @@ bool validate(const Options &options, QString &error)
     return true;
 }
 
-int run(const AppPaths &paths, const Options &options)
+int run(const QString &folder, const Options &options)
 {
-    const QString folder = paths.data();
     const QString database = QDir(folder).filePath(Tdatalar::databaseFileName());
     if (!QFileInfo(database).isFile()) {
         printError(QStringLiteral("Veri klasörü bulunamadı: %1\nVelmora'yı bir kez açarak klasörü "
@@ -148,8 +145,10 @@ int run(const AppPaths &paths, const Options &options)
         }
         students->setIndexFieldNames(QStringLiteral("OB_SINIFI;OB_OKUL_NO"));
 
-        // The identity card copy is blank: any selection, even none, gives its page.
-        const bool blank = options.form == QLatin1String("cuzdan");
+        // A blank form (the identity card copy): any selection, even none, gives
+        // its page.
+        const forms::Form *chosen = forms::byId(options.form);
+        const bool blank = !chosen->printsRecords;
         if (students->recordCount() == 0 && (!blank || !terms.isEmpty())) {
             QString why;
             if (options.numberGiven && options.classGiven)
@@ -168,9 +167,7 @@ int run(const AppPaths &paths, const Options &options)
         }
 
         Tfrm_raporlartoplu reports(students);
-        report::Report *form = options.form == QLatin1String("gozlem") ? reports.QuickRep1
-                               : blank                                 ? reports.Cuzdan_Ornegi
-                                                                       : reports.QuickRep2;
+        report::Report *form = reports.report(chosen->id);
         report::PageList *pages = form->prepare();
         report::pagepainter::writePdfFile(*pages, options.file);
         std::fprintf(stdout, "%d\n", pages->pageCount());

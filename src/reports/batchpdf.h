@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-struct AppPaths;
 
 // The forms written to a PDF from the command line, with no window:
 //   velmora --pdf FILE --form tanima|gozlem|cuzdan [--sinif CLASS] [--okul-no N]
@@ -36,6 +35,6 @@ QString helpText();
 
 // Writes the PDF. Messages go to standard error, the page count to standard
 // output; returns the exit status. Nothing is written on a failure.
-int run(const AppPaths &paths, const Options &options);
+int run(const QString &dataFolder, const Options &options);
 
 } // namespace batchpdf

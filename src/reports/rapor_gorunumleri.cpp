@@ -29,8 +29,34 @@ constexpr int zoomStep = 25;
 
 } // namespace
 
+QFileDialog *TRAPOR_GORUNUMLERI::makeSaveDialog()
+{
+    auto *dialog = new QFileDialog(this);
+    dialog->setObjectName(QStringLiteral("SaveDialog1"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(QStringLiteral("QRP"));
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setNameFilter(QStringLiteral("Rapor Dosyaları (*.QRP)"));
+    return dialog;
+}
+
+QFileDialog *TRAPOR_GORUNUMLERI::makeOpenDialog()
+{
+    auto *dialog = new QFileDialog(this);
+    dialog->setObjectName(QStringLiteral("OpenDialog1"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setDefaultSuffix(QStringLiteral("QRP"));
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setNameFilter(QStringLiteral("Rapor Dosyaları (*.QRP) (*.QRP)"));
+    return dialog;
+}
+
 TRAPOR_GORUNUMLERI::TRAPOR_GORUNUMLERI(QWidget *parent)
-    : QMainWindow(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    : QMainWindow(parent, Qt::Window | Qt::WindowStaysOnTopHint),
+      SaveDialog1([this] { return makeSaveDialog(); }),
+      OpenDialog1([this] { return makeOpenDialog(); })
 {
     setObjectName(QStringLiteral("RAPOR_GORUNUMLERI"));
     setWindowTitle(caption());
@@ -108,6 +134,7 @@ TRAPOR_GORUNUMLERI::TRAPOR_GORUNUMLERI(QWidget *parent)
     setCentralWidget(Sonuc);
     connect(Sonuc, &report::PreviewControl::mousePressed, this,
             [this](Qt::MouseButton b) { runGuarded([this, b] { SonucMouseDown(b); }); });
+    connect(Sonuc, &report::PreviewControl::viewChanged, this, [this] { showPagesState(); });
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -124,24 +151,10 @@ TRAPOR_GORUNUMLERI::TRAPOR_GORUNUMLERI(QWidget *parent)
     }
     setStatusBar(StatusBar1);
 
-    const QString filter = QStringLiteral("Rapor Dosyaları (*.QRP)");
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setDefaultSuffix(QStringLiteral("QRP"));
-    SaveDialog1->setOption(QFileDialog::HideNameFilterDetails);
-    SaveDialog1->setNameFilter(filter);
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    OpenDialog1->setDefaultSuffix(QStringLiteral("QRP"));
-    OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
-    OpenDialog1->setNameFilter(QStringLiteral("Rapor Dosyaları (*.QRP) (*.QRP)"));
 
     // F12 closes the window wherever the focus is in it.
     qApp->installEventFilter(this);
+    showPagesState();
 }
 
 TRAPOR_GORUNUMLERI::~TRAPOR_GORUNUMLERI()
@@ -156,6 +169,7 @@ QString TRAPOR_GORUNUMLERI::panelText(int panel) const
 
 void TRAPOR_GORUNUMLERI::showPages(report::PageList *pages)
 {
+    m_reportShown = true;
     Sonuc->setPageList(pages);
     m_panels[2]->setText(reportLabel + (pages ? pages->title : QString()));
     // A window already open shows the new list's pages at once.
@@ -165,6 +179,19 @@ void TRAPOR_GORUNUMLERI::showPages(report::PageList *pages)
     activateWindow();
     // The page takes the wheel and the arrow keys, not the copies box.
     Sonuc->setFocus();
+}
+
+void TRAPOR_GORUNUMLERI::showPagesState()
+{
+    const bool pages = Sonuc->pageCount() > 0;
+    for (QToolButton *b : {RzToolbarButton11, RzToolbarButton2, RzToolbarButton3, RzToolbarButton12,
+                           RzToolbarButton5, RzToolbarButton9, RzToolbarButton13})
+        b->setEnabled(pages);
+    // Until the first report is shown the panels keep their first texts.
+    if (!Sonuc->pageList() && m_reportShown) {
+        m_panels[2]->setText(reportLabel);
+        ShowPageStatus();
+    }
 }
 
 void TRAPOR_GORUNUMLERI::showEvent(QShowEvent *event)

@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+#include "dbui/later.h"
+
 class QFileDialog;
 class QLabel;
 class QSpinBox;
@@ -55,8 +57,9 @@ public:
     QToolButton *RzToolbarButton4 = nullptr; // Çıkış
     report::PreviewControl *Sonuc = nullptr;
     QStatusBar *StatusBar1 = nullptr;
-    QFileDialog *SaveDialog1 = nullptr;
-    QFileDialog *OpenDialog1 = nullptr;
+    // Made when first used: a file dialog reads its folder as it is made.
+    Later<QFileDialog> SaveDialog1;
+    Later<QFileDialog> OpenDialog1;
 
     void FormShow();
     void ShowPageStatus();
@@ -80,6 +83,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QFileDialog *makeSaveDialog();
+    QFileDialog *makeOpenDialog();
     void showZoom();
+    // Turns on the commands that need pages only while there are pages; when
+    // the shown pages go with the report that made them, the status no longer
+    // names that report.
+    void showPagesState();
     QLabel *m_panels[3] = {nullptr, nullptr, nullptr};
+    bool m_reportShown = false;
 };

@@ -1,9 +1,7 @@
 #include "reports/raporlar.h"
 
-#include "app/context.h"
-#include "data/datalar.h"
 #include "reportengine/report.h"
-#include "reports/forms.h"
+#include "reports/formtable.h"
 
 Tfrm_raporlar::Tfrm_raporlar(Dataset *students, QObject *parent)
     : Tfrm_raporlar(students, false, parent)
@@ -13,67 +11,29 @@ Tfrm_raporlar::Tfrm_raporlar(Dataset *students, QObject *parent)
 Tfrm_raporlar::Tfrm_raporlar(Dataset *students, bool bulk, QObject *parent) : QObject(parent)
 {
     setObjectName(bulk ? QStringLiteral("frm_raporlartoplu") : QStringLiteral("frm_raporlar"));
-    QuickRep1 = new report::Report(QStringLiteral("QuickRep1"), this);
-    QuickRep1->dataset = students;
-    QuickRep1->bandPerRecord = bulk;
-    forms::buildGozlemDefteri(*QuickRep1, bulk);
-    QuickRep2 = new report::Report(QStringLiteral("QuickRep2"), this);
-    QuickRep2->dataset = students;
-    QuickRep2->bandPerRecord = bulk;
-    forms::buildTanimaFisi(*QuickRep2);
-    // The identity card copy prints no record, in either set.
-    Cuzdan_Ornegi = new report::Report(QStringLiteral("Cuzdan_Ornegi"), this);
-    forms::buildCuzdanOrnegi(*Cuzdan_Ornegi);
+    for (const forms::Form &form : forms::all()) {
+        auto *r = new report::Report(form.reportName, this);
+        // A blank form prints no record, in either set.
+        if (form.printsRecords) {
+            r->dataset = students;
+            r->bandPerRecord = bulk;
+        }
+        form.build(*r, bulk);
+        m_reports.insert(form.id, r);
+    }
+    QuickRep1 = report(QStringLiteral("gozlem"));
+    QuickRep2 = report(QStringLiteral("tanima"));
+    Cuzdan_Ornegi = report(QStringLiteral("cuzdan"));
 }
 
 Tfrm_raporlar::~Tfrm_raporlar() = default;
+
+report::Report *Tfrm_raporlar::report(const QString &formId) const
+{
+    return m_reports.value(formId);
+}
 
 Tfrm_raporlartoplu::Tfrm_raporlartoplu(Dataset *students, QObject *parent)
     : Tfrm_raporlar(students, true, parent)
 {
 }
-
-namespace reportsets {
-
-namespace {
-
-Dataset *students()
-{
-    return app().datalar->TKayitlar;
-}
-
-} // namespace
-
-void createBoth()
-{
-    AppContext &a = app();
-    delete a.SingleReports;
-    a.SingleReports = new Tfrm_raporlar(students());
-    delete a.BulkReports;
-    a.BulkReports = new Tfrm_raporlartoplu(students());
-}
-
-void createSingle()
-{
-    AppContext &a = app();
-    delete a.SingleReports;
-    a.SingleReports = new Tfrm_raporlar(students());
-}
-
-void freeBoth()
-{
-    AppContext &a = app();
-    delete a.SingleReports;
-    a.SingleReports = nullptr;
-    delete a.BulkReports;
-    a.BulkReports = nullptr;
-}
-
-void freeSingle()
-{
-    AppContext &a = app();
-    delete a.SingleReports;
-    a.SingleReports = nullptr;
-}
-
-} // namespace reportsets

@@ -1,12 +1,10 @@
 #include "reports/reportactions.h"
 
-#include "app/context.h"
 #include "dbui/messages.h"
 #include "reportengine/pagelist.h"
 #include "reportengine/pagepainter.h"
 #include "reportengine/printservice.h"
 #include "reportengine/report.h"
-#include "reports/rapor_gorunumleri.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -43,21 +41,6 @@ QString suggestedPdfName(const report::PageList &pages)
 QString printingText()
 {
     return QStringLiteral("Sayfalar yazıcıya gönderiliyor...");
-}
-
-void preview(report::Report *report)
-{
-    if (!report)
-        return;
-    report::PageList *pages = report->prepare();
-    app().RAPOR_GORUNUMLERI->showPages(pages);
-}
-
-void print(report::Report *report, QWidget *parent)
-{
-    if (!report)
-        return;
-    printPages(*report->prepare(), 1, parent);
 }
 
 bool printPages(const report::PageList &pages, int copies, QWidget *parent)

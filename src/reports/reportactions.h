@@ -9,17 +9,11 @@ class PageList;
 class Report;
 } // namespace report
 
-// What callers do with reports and page lists: preview, print, save as PDF.
+// What callers do with page lists: print, save as PDF, set up the printer.
 // Any window that puts pages together (a report definition or a PageBuilder
-// of its own) prints and previews them through these.
+// of its own) prints them through these; the report service previews and
+// prints the forms.
 namespace reportactions {
-
-// Prepares the report, hands its pages to the preview window, shows the
-// report's title in its status bar and shows the window (not modal).
-void preview(report::Report *report);
-// Prepares the report and prints it at once: one copy, every page, no
-// print dialog.
-void print(report::Report *report, QWidget *parent = nullptr);
 
 // Prints pages in the given number of copies, the list's title naming the
 // job. With no printer installed, says so and offers to save a PDF instead.

@@ -119,8 +119,7 @@ void buildTanimaFisi(report::Report &r)
             w.cell(49.7, 119.3, y);
             w.cell(119.1, 188.7, y);
         }
-        w.boxText(1.6 + indent, 77.5 + drop, 50.0 - 1.6 - 2 * indent, 0, u("AİLE BİLGİLERİ"),
-                  Qt::AlignHCenter, bold);
+        w.text(1.6 + indent, 77.5 + drop, u("AİLE BİLGİLERİ"), bold);
         w.text(79.6, 77.5 + drop, u("ANNE"));
         w.text(149.0, 77.5 + drop, u("BABA"));
         for (int i = 0; i < count; ++i) {
@@ -153,8 +152,7 @@ void buildTanimaFisi(report::Report &r)
             w.cell(c.x1, c.x2, 160.9);
         w.cell(1.6, 23.3, 165.6);
         w.cell(23.0, 188.6, 165.6);
-        w.boxText(1.6 + indent, 146.6 + drop, 188.7 - 1.6 - 2 * indent, 0, u("DİĞER BİLGİLER"),
-                  Qt::AlignHCenter, bold);
+        w.text(1.6 + indent, 146.6 + drop, u("DİĞER BİLGİLER"), bold);
         for (const auto &c : columns) {
             if (c.caption) {
                 w.boxText(c.x1 + 0.5, 151.3 + drop, c.x2 - c.x1 - 1.0, 9.8 - 2 * drop,
@@ -212,8 +210,7 @@ void buildTanimaFisi(report::Report &r)
         }
         w.cell(1.6, 59.5, 220.1);
         w.cell(59.3, 188.7, 220.1);
-        w.boxText(1.6 + indent, 172.5 + drop, 101.9 - 1.6 - 2 * indent, 0,
-                  u("ÖĞRENCİNİN GENEL DURUMU"), Qt::AlignHCenter, bold);
+        w.text(1.6 + indent, 172.5 + drop, u("ÖĞRENCİNİN GENEL DURUMU"), bold);
         for (const auto &row : rows) {
             if (row.leftCaption) {
                 w.text(1.6 + indent, row.y + drop, u(row.leftCaption));
@@ -266,8 +263,7 @@ void buildTanimaFisi(report::Report &r)
         }
         w.cell(69.6, 78.6, 241.0, 265.1 - 241.0);
 
-        w.boxText(1.6 + indent, 226.7 + drop, 188.7 - 1.6 - 2 * indent, 0,
-                  u("ÖĞRENCİNİN GENEL DURUMU"), Qt::AlignHCenter, bold);
+        w.text(1.6 + indent, 226.7 + drop, u("ÖĞRENCİNİN GENEL DURUMU"), bold);
         w.text(1.6 + indent, 231.5 + drop, u("Boy"));
         w.boxField(15.9, 231.5 + drop, 15.1, 0, u("OS_BOY"));
         w.text(31.5 + indent, 231.5 + drop, u("Geçirdiği Önemli Hastalıklar"));

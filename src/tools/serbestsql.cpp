@@ -1,6 +1,5 @@
 #include "tools/serbestsql.h"
 
-#include "app/context.h"
 #include "data/datalar.h"
 #include "dataset/database.h"
 #include "dataset/dataset.h"
@@ -103,10 +102,10 @@ QToolButton *speedButton(const char *name, const QString &text, QWidget *parent)
 
 } // namespace
 
-TSerbestSQL::TSerbestSQL(QWidget *parent)
+TSerbestSQL::TSerbestSQL(Tdatalar &data, Tfrmsqlyardim &help, QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      Serbest(std::make_unique<SqlWorker>(app().datalar->database()))
+      Serbest(std::make_unique<SqlWorker>(data.database())), m_data(data), m_help(help)
 {
     setObjectName(QStringLiteral("SerbestSQL"));
     setWindowTitle(caption());
@@ -442,7 +441,7 @@ void TSerbestSQL::SpeedButton2Click()
 void TSerbestSQL::SpeedButton5Click()
 {
     QStringList names;
-    for (const FieldDef &field : app().datalar->TKayitlar->fields())
+    for (const FieldDef &field : m_data.TKayitlar->fields())
         names << field.name;
     ListBox1->clear();
     ListBox1->addItems(names);
@@ -488,7 +487,7 @@ void TSerbestSQL::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
     // Shift, Ctrl or Alt held with F1 make no difference.
     Q_UNUSED(modifiers);
     if (key == Qt::Key_F1)
-        app().frmsqlyardim->showFor(this);
+        m_help.showFor(this);
 }
 
 void TSerbestSQL::SpeedButton7Click()

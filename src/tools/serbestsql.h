@@ -12,6 +12,8 @@ class QTimer;
 class QToolButton;
 class ResultGridModel;
 class SqlWorker;
+class Tdatalar;
+class Tfrmsqlyardim;
 
 // The free SQL window: the user types one SQL statement over the tables of the
 // data folder and runs it. The statement runs on a connection and a thread of
@@ -29,7 +31,8 @@ class SqlWorker;
 class TSerbestSQL : public QDialog {
     Q_OBJECT
 public:
-    explicit TSerbestSQL(QWidget *parent = nullptr);
+    // `help` is the SQL help window F1 shows.
+    TSerbestSQL(Tdatalar &data, Tfrmsqlyardim &help, QWidget *parent = nullptr);
     ~TSerbestSQL() override;
 
     static QString caption() { return QStringLiteral("SerbestSQL"); }
@@ -89,6 +92,8 @@ private:
     void fitColumns();
     void watchKeys(QWidget *widget);
 
+    Tdatalar &m_data;
+    Tfrmsqlyardim &m_help;
     QLabel *m_panels[2] = {nullptr, nullptr};
     // The statement was run and has not answered yet.
     bool m_awaitingAnswer = false;

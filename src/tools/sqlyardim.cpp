@@ -1,7 +1,5 @@
 #include "tools/sqlyardim.h"
 
-#include "app/context.h"
-#include "data/datalar.h"
 #include "dbui/messages.h"
 #include "dbui/windowhelpers.h"
 #include "tools/helpfile.h"
@@ -28,7 +26,8 @@ QString unreadableText(const QString &path)
 
 } // namespace
 
-Tfrmsqlyardim::Tfrmsqlyardim(QWidget *parent) : QWidget(parent, Qt::Window)
+Tfrmsqlyardim::Tfrmsqlyardim(const QString &helpFile, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_helpFile(helpFile)
 {
     setObjectName(QStringLiteral("frmsqlyardim"));
     setWindowTitle(caption());
@@ -64,7 +63,7 @@ void Tfrmsqlyardim::showEvent(QShowEvent *event)
 
 void Tfrmsqlyardim::FormShow()
 {
-    const QString path = app().datalar->helpFile();
+    const QString &path = m_helpFile;
     const std::optional<HelpText> help = readHelpFile(path);
     if (!help) {
         messages().error(unreadableText(path));

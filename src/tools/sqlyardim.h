@@ -12,7 +12,8 @@ class QTextEdit;
 class Tfrmsqlyardim : public QWidget {
     Q_OBJECT
 public:
-    explicit Tfrmsqlyardim(QWidget *parent = nullptr);
+    // Shows the help text of the file `helpFile`, read again at every showing.
+    explicit Tfrmsqlyardim(const QString &helpFile, QWidget *parent = nullptr);
 
     static QString caption() { return QStringLiteral("SQL Yardım"); }
     static QString creditText();
@@ -36,5 +37,6 @@ protected:
 private:
     void detachFromOwner();
 
+    QString m_helpFile;
     QPointer<QWidget> m_owner;
 };

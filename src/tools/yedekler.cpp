@@ -1,6 +1,5 @@
 #include "tools/yedekler.h"
 
-#include "app/context.h"
 #include "data/backup.h"
 #include "data/datalar.h"
 #include "data/restore.h"
@@ -37,7 +36,8 @@ QString Tfrm_yedekler::caption()
     return windowCaption;
 }
 
-Tfrm_yedekler::Tfrm_yedekler(QWidget *parent) : QDialog(parent, windowhelpers::fixedDialogFlags())
+Tfrm_yedekler::Tfrm_yedekler(Tdatalar &data, QWidget *parent)
+    : QDialog(parent, windowhelpers::fixedDialogFlags()), m_data(data)
 {
     setObjectName(QStringLiteral("frm_yedekler"));
     setWindowTitle(windowCaption);
@@ -51,11 +51,11 @@ Tfrm_yedekler::Tfrm_yedekler(QWidget *parent) : QDialog(parent, windowhelpers::f
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setRootIsDecorated(false);
     ListView1->setAllColumnsShowFocus(true);
-    ListView1->setHeaderLabels(
-        {QStringLiteral("Tarih"), QStringLiteral("Saat"), QStringLiteral("Öğrenci Sayısı")});
+    ListView1->setHeaderLabels({QStringLiteral("Tarih"), QStringLiteral("Saat"),
+                                QStringLiteral("Öğrenci Sayısı"), QStringLiteral("Neden Alındı")});
     ListView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ListView1->header()->setStretchLastSection(true);
-    ListView1->setMinimumSize(420, 260);
+    ListView1->setMinimumSize(620, 260);
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -95,22 +95,27 @@ Tfrm_yedekler::Tfrm_yedekler(QWidget *parent) : QDialog(parent, windowhelpers::f
 
 void Tfrm_yedekler::fillList()
 {
-    const QString folder = backup::folder(app().datalar->dataFolder());
+    const QString folder = backup::folder(m_data.dataFolder());
     ListView1->clear();
-    for (const backup::Entry &entry : backup::list(app().datalar->dataFolder())) {
+    for (const backup::Entry &entry : backup::list(m_data.dataFolder())) {
         const int students = backup::students(entry.path);
         auto *item = new QTreeWidgetItem(ListView1);
         item->setText(0, entry.taken.toString(QStringLiteral("dd.MM.yyyy")));
         item->setText(1, entry.taken.toString(QStringLiteral("HH:mm:ss")));
         item->setText(2, students < 0 ? QStringLiteral("okunamıyor") : QString::number(students));
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        item->setText(3, backup::reasonText(entry.reason));
         item->setData(0, pathRole, entry.path);
         item->setData(0, studentsRole, students);
         item->setData(0, Qt::UserRole, entry.taken);
     }
     if (ListView1->topLevelItemCount() > 0) {
         ListView1->setCurrentItem(ListView1->topLevelItem(0));
-        Label1->setText(QStringLiteral("Yedek klasörü: %1").arg(QDir::toNativeSeparators(folder)));
+        Label1->setText(QStringLiteral("Yedek klasörü: %1\nYıl sonu sınıf geçirmeden önce alınan "
+                                       "yedekler bir yıl saklanır; diğer yedeklerden en yeni %2 "
+                                       "tanesi saklanır.")
+                            .arg(QDir::toNativeSeparators(folder))
+                            .arg(backup::keptCopies));
     } else {
         Label1->setText(QStringLiteral("Yedek bulunamadı: %1\nYıl sonu işlemleri her çalışmadan "
                                        "önce verilerin yedeğini buraya alır.")
@@ -143,7 +148,7 @@ void Tfrm_yedekler::RzButton1Click()
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        result = restore::apply(*app().datalar, source);
+        result = restore::apply(m_data, source);
     }
     messages().notice(QStringLiteral("%1 tarihli yedek geri yüklendi (%2 öğrenci).\r\n\r\n"
                                      "Geri yüklemeden önceki verilerin yedeği:\r\n%3")

@@ -5,16 +5,17 @@
 class QLabel;
 class QPushButton;
 class QTreeWidget;
+class Tdatalar;
 
 // "YEDEKTEN GERİ YÜKLE": the copies of the data file in Veriler/Yedekler,
-// newest first, with the date and time each was taken and the number of
-// students it holds. The chosen copy is checked, the user confirms, the
+// newest first, with the date and time each was taken, the number of
+// students it holds and why it was taken. The chosen copy is checked, the user confirms, the
 // current data is backed up and the copy takes its place; every window then
 // shows the restored records. Made for each use, shown modally.
 class Tfrm_yedekler : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_yedekler(QWidget *parent = nullptr);
+    explicit Tfrm_yedekler(Tdatalar &data, QWidget *parent = nullptr);
 
     static QString caption();
 
@@ -29,4 +30,5 @@ public:
 
 private:
     void fillList();
+    Tdatalar &m_data;
 };

@@ -1,6 +1,5 @@
 #include "yearend/onizleme.h"
 
-#include "app/context.h"
 #include "data/datalar.h"
 #include "data/schema.h"
 #include "dataset/database.h"
@@ -70,9 +69,9 @@ QString cell(const Step &s, int column)
     }
 }
 
-QString readSchoolName()
+QString readSchoolName(Database &db)
 {
-    Statement &st = app().datalar->database().cached(
+    Statement &st = db.cached(
         QStringLiteral("SELECT \"OKUL_ADI\" FROM \"%1\" ORDER BY rowid LIMIT 1")
             .arg(schema::school));
     StatementScope scope(st);
@@ -157,13 +156,13 @@ QString Tfrm_onizleme::caption()
     return windowCaption;
 }
 
-Tfrm_onizleme::Tfrm_onizleme(const planpreview::Preview &preview, bool freePromotion,
+Tfrm_onizleme::Tfrm_onizleme(Database &db, const planpreview::Preview &preview, bool freePromotion,
                              const QString &subject, QWidget *parent)
     : QDialog(parent), m_preview(preview), m_free(freePromotion), m_subject(subject)
 {
     setObjectName(QStringLiteral("frm_onizleme"));
     setWindowTitle(windowCaption);
-    schoolName = readSchoolName();
+    schoolName = readSchoolName(db);
     printDate = QDate::currentDate();
 
     auto *heading = new QLabel(listTitle(), this);

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDialog>
 
+class Database;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -24,9 +25,10 @@ class Tfrm_onizleme : public QDialog {
     Q_OBJECT
 public:
     // `freePromotion` chooses the heading and leaves out the not-in-plan
-    // choice; `subject` says what is previewed ("11-B -> 12-B").
-    Tfrm_onizleme(const planpreview::Preview &preview, bool freePromotion, const QString &subject,
-                  QWidget *parent = nullptr);
+    // choice; `subject` says what is previewed ("11-B -> 12-B"). The school's
+    // name for the printed heading is read from `db` as the window opens.
+    Tfrm_onizleme(Database &db, const planpreview::Preview &preview, bool freePromotion,
+                  const QString &subject, QWidget *parent = nullptr);
     ~Tfrm_onizleme() override;
 
     static QString caption();

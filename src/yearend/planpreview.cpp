@@ -1,5 +1,6 @@
 #include "yearend/planpreview.h"
 
+#include "data/classorder.h"
 #include "data/schema.h"
 #include "dataset/database.h"
 #include "dataset/dataset.h"
@@ -123,22 +124,6 @@ ClassName parseClass(const QString &name)
     return c;
 }
 
-bool classBefore(const QString &a, const QString &b)
-{
-    const ClassName ca = parseClass(a);
-    const ClassName cb = parseClass(b);
-    if (ca.graded != cb.graded)
-        return ca.graded;
-    if (ca.graded) {
-        if (ca.grade != cb.grade)
-            return ca.grade < cb.grade;
-        if (ca.section != cb.section)
-            return turkish::compare(ca.section, cb.section) < 0;
-    }
-    const int c = turkish::compare(a, b);
-    return c != 0 ? c < 0 : a < b;
-}
-
 QString Summary::sentence() const
 {
     if (empty)
@@ -202,10 +187,10 @@ QStringList planWarnings(const QList<PlanRow> &plan, const SchoolClasses &classe
     }
     if (!twice.isEmpty()) {
         warnings << warningPrefix +
-                        QStringLiteral("%1 önce hedef, sonra kaynak: eski kurala göre bu %2 "
-                                       "geçenler iki kez işlenirdi. Program her öğrenciyi bir kez "
-                                       "işler; yine de sıralamayı büyük sınıftan küçük sınıfa "
-                                       "doğru yapın.")
+                        QStringLiteral("%1 planda önce yeni sınıf, sonra işlem yapılacak "
+                                       "sınıf. Bu %2 geçen öğrenciler bir kez daha işlenmez: her "
+                                       "satır, işlem başladığında sınıfında olan öğrencileri "
+                                       "alır; bu yüzden satırların sırası sonucu değiştirmez.")
                             .arg(joined(twice), twice.size() == 1 ? QStringLiteral("sınıfa")
                                                                   : QStringLiteral("sınıflara"));
     }

@@ -26,10 +26,6 @@ struct ClassName {
 };
 ClassName parseClass(const QString &name);
 
-// Classes in the order of the school: by grade, then by section; names
-// without a grade after them, in alphabetical order.
-bool classBefore(const QString &a, const QString &b);
-
 struct Summary {
     bool freePromotion = false;
     bool empty = true; // no plan row (or no class chosen): nothing to show
@@ -66,9 +62,10 @@ struct SchoolClasses {
 SchoolClasses schoolClasses(Dataset &students);
 
 // The plan's warnings. They never stop a run.
-//  - A class that an earlier row fills and a later row empties: the old rule
-//    of running rows one after another over whoever is in the class would
-//    have moved those students twice.
+//  - A class that an earlier row fills and a later row empties: said with
+//    what the run does there (each row takes the students who were in its
+//    class when the run started), since a teacher may expect those students
+//    to move twice.
 //  - A class that is the source of two rows with different targets.
 //  - A target class that no teacher leads.
 //  - A graduation row for a class below the highest of its line: the line of

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "data/backup.h"
+#include "yearend/promotion.h"
+
 #include <QElapsedTimer>
+#include <QSet>
 #include <QWidget>
 #include <memory>
 
@@ -17,6 +21,8 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class Query;
+class Database;
+class Tdatalar;
 
 // The year-end window: once a year the whole school moves up a class.
 //  - "Otomatik Sınıf Geçirme": a plan of class moves (a class to its next
@@ -31,7 +37,7 @@ class Query;
 class Tfrm_yilsonu : public QWidget {
     Q_OBJECT
 public:
-    explicit Tfrm_yilsonu(QWidget *parent = nullptr);
+    explicit Tfrm_yilsonu(Tdatalar &data, QWidget *parent = nullptr);
     ~Tfrm_yilsonu() override;
 
     static QString caption();
@@ -114,11 +120,12 @@ public:
     void SpeedButton14Click();
 
     // The work of "BAŞLA" after its question and the backup: the whole plan in
-    // one transaction, with the progress panel.
-    void runPlan();
+    // one transaction, with the progress panel. Returns what it did to each
+    // student of the plan's classes, once.
+    promotion::Totals runPlan();
     // The work of "İşleme Başla" after its checks, question and backup: the
     // ticked students of `from` in one transaction.
-    void runFreePromotion(const QString &from, const QString &to);
+    promotion::Totals runFreePromotion(const QString &from, const QString &to);
 
     bool isRunning() const { return m_running; }
 
@@ -129,6 +136,8 @@ public:
 signals:
     // The progress panel has just been repainted during a run.
     void progressShown();
+    // The window closed and hands back to the main window.
+    void showMainWindow();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -137,6 +146,9 @@ protected:
 
 private:
     class Running;
+
+    Dataset *students() const;
+    Database &database() const;
 
     void buildAutomaticPage(QWidget *page);
     void buildTeachersPage(QWidget *page);
@@ -153,8 +165,15 @@ private:
     void showAllStudents();
     void clearApprovals();
     void setApproval(bool on, const QString &runningCaption);
-    // Copies the data file before a run; throws when it cannot.
-    void makeBackup();
+    // Copies the data file before a run and returns the copy's path; throws
+    // when it cannot.
+    QString makeBackup(backup::Reason reason);
+    // A run that ended tells what it did and where the data as it was lies.
+    void reportRun(const promotion::Totals &done, const QString &copy, bool freePromotion);
+    // Asked before a run that would take again students a run of this opening
+    // has just moved: true to go on. No is the default answer.
+    bool confirmPlanAgain();
+    bool confirmClassAgain(const QString &from, const QString &to);
     // Shows the progress now, or at most a few times a second.
     void showProgress(bool now);
     void scheduleSummaries();
@@ -166,4 +185,8 @@ private:
     QString m_studentName;
     QElapsedTimer m_sincePaint;
     QTimer *m_summaryTimer = nullptr;
+    // Classes that a run of this opening took students from or moved
+    // students into.
+    QSet<QString> m_processed;
+    Tdatalar &m_data;
 };

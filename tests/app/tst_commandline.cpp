@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <csignal>
 #include <unistd.h>
 
 // The program itself, started as a user starts it.
@@ -18,6 +19,7 @@ private slots:
     void unknownOption();
     void demoFillsEmptyFolderAndRefusesFilledOne();
     void secondProgramOnSameFolderLeavesIt();
+    void copiedFolderOpensBesideItsOriginal();
     void folderOfAnotherUserIsNotARunningProgram();
     void readOnlyFileLeavesNothingBehindAndStartsOnceFixed();
 
@@ -113,8 +115,11 @@ void TestCommandLine::secondProgramOnSameFolderLeavesIt()
     first.setProcessEnvironment(environment());
     first.start(VELMORA_EXECUTABLE, {"--home", home.base()});
     QVERIFY(first.waitForStarted());
+    // The help file is written once the data is open, long after the lock is
+    // taken. The first program is then held still, so that whatever changes in
+    // the folder from here on is the second one's doing.
     QVERIFY(waitFor([&] { return QFileInfo::exists(QDir(data).filePath("yardim")); }));
-    QTest::qWait(300);
+    QCOMPARE(::kill(pid_t(first.processId()), SIGSTOP), 0);
     const QFileInfoList before = QDir(data).entryInfoList(QDir::Files | QDir::Hidden);
 
     QProcess second;
@@ -131,8 +136,66 @@ void TestCommandLine::secondProgramOnSameFolderLeavesIt()
     second.waitForFinished();
     const QFileInfoList after = QDir(data).entryInfoList(QDir::Files | QDir::Hidden);
     QCOMPARE(after.size(), before.size());
-    for (int i = 0; i < before.size(); ++i)
+    for (int i = 0; i < before.size(); ++i) {
+        QCOMPARE(after[i].fileName(), before[i].fileName());
         QCOMPARE(after[i].lastModified(), before[i].lastModified());
+    }
+    ::kill(pid_t(first.processId()), SIGCONT);
+    first.terminate();
+    first.waitForFinished(5000);
+}
+
+void TestCommandLine::copiedFolderOpensBesideItsOriginal()
+{
+    TempHome home;
+    QProcess first;
+    first.setProcessEnvironment(environment());
+    first.start(VELMORA_EXECUTABLE, {"--home", home.base()});
+    QVERIFY(first.waitForStarted());
+    const QDir data(home.paths().data());
+    QVERIFY(waitFor([&] { return QFileInfo::exists(data.filePath("yardim")); }));
+
+    // The folder copied while its program runs, lock file and all.
+    TempHome copy;
+    const QDir copied(copy.paths().data());
+    QVERIFY(QDir().mkpath(copied.path()));
+    const QStringList files = data.entryList(QDir::Files | QDir::Hidden);
+    QVERIFY(files.contains(".velmora.lock"));
+    for (const QString &name : files)
+        QVERIFY(QFile::copy(data.filePath(name), copied.filePath(name)));
+
+    // The copy opens (it is filled with the demo school) while the first runs.
+    const QString file = copied.filePath("Velmora.sqlite");
+    auto students = [&] {
+        try {
+            Database db(file);
+            return sqlCount(db, "SELECT count(*) FROM Veriler");
+        } catch (...) {
+            return 0;
+        }
+    };
+    QProcess beside;
+    beside.setProcessEnvironment(environment());
+    beside.start(VELMORA_EXECUTABLE, {"--home", copy.base(), "--demo"});
+    QVERIFY(beside.waitForStarted());
+    QString error;
+    QVERIFY2(waitFor([&] {
+                 error += QString::fromLocal8Bit(beside.readAllStandardError());
+                 return students() >= 300 || error.contains("zaten çalışıyor");
+             }),
+             qPrintable(error));
+    QVERIFY2(!error.contains("zaten çalışıyor"), qPrintable(error));
+    QCOMPARE(students(), 300);
+
+    // Each folder now has its program: a second one on either is turned away.
+    for (const QString &base : {home.base(), copy.base()}) {
+        const BatchRun refused = runBatch({"--home", base, "--restore", file});
+        QCOMPARE(refused.status, 3);
+        QVERIFY2(refused.err.contains("Velmora bu veri klasörüyle zaten çalışıyor"),
+                 qPrintable(refused.err));
+    }
+    beside.terminate();
+    beside.waitForFinished(5000);
     first.terminate();
     first.waitForFinished(5000);
 }

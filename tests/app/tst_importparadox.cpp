@@ -9,8 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 namespace px = paradoxfixture;
@@ -22,35 +20,11 @@ private slots:
     void refusesAFolderWithData();
     void badSourceWritesNothing();
     void helpAndMissingFolder();
+    void refusedWithTheDemoSchool();
 
 private:
-    struct Run {
-        int code = -1;
-        QString out;
-        QString err;
-    };
-    static Run run(const QStringList &arguments);
     static int students(const QString &home);
 };
-
-TestImportParadoxCommand::Run TestImportParadoxCommand::run(const QStringList &arguments)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("VELMORA_HOME");
-    // No display: a batch mode must not need one.
-    env.remove("QT_QPA_PLATFORM");
-    env.remove("DISPLAY");
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(VELMORA_EXECUTABLE, arguments);
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
-}
 
 int TestImportParadoxCommand::students(const QString &home)
 {
@@ -65,8 +39,8 @@ void TestImportParadoxCommand::importsAndPrintsTheCounts()
     school.students[7]["OB_OKUL_NO"] = 1003.0; // a second 1003
     school.writeTo(source.path());
     TempHome home;
-    const Run r = run({"--home", home.base(), "--import-paradox", source.path()});
-    QCOMPARE(r.code, 0);
+    const BatchRun r = runBatch({"--home", home.base(), "--import-paradox", source.path()});
+    QCOMPARE(r.status, 0);
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.mid(0, 5), QStringList({"Veriler.DB: 40 okundu, 39 aktarıldı, 1 ayrıldı",
                                            "Okul_Blg.db: 1 okundu, 1 aktarıldı, 0 ayrıldı",
@@ -85,10 +59,10 @@ void TestImportParadoxCommand::refusesAFolderWithData()
     QTemporaryDir source;
     px::makeSchool(10).writeTo(source.path());
     TempHome home;
-    QCOMPARE(run({"--home", home.base(), "--import-paradox", source.path()}).code, 0);
+    QCOMPARE(runBatch({"--home", home.base(), "--import-paradox", source.path()}).status, 0);
     const QStringList before = QDir(home.paths().data()).entryList(QDir::Files);
-    const Run again = run({"--home", home.base(), "--import-paradox", source.path()});
-    QCOMPARE(again.code, 2);
+    const BatchRun again = runBatch({"--home", home.base(), "--import-paradox", source.path()});
+    QCOMPARE(again.status, 2);
     QVERIFY(again.out.isEmpty());
     QVERIFY2(again.err.contains("yalnızca boş bir veri klasörüne aktarılabilir"),
              qPrintable(again.err));
@@ -102,8 +76,8 @@ void TestImportParadoxCommand::badSourceWritesNothing()
     px::makeSchool(10).writeTo(source.path());
     QVERIFY(QFile::remove(QDir(source.path()).filePath("ogretmenler.db")));
     TempHome home;
-    const Run r = run({"--home", home.base(), "--import-paradox", source.path()});
-    QCOMPARE(r.code, 1);
+    const BatchRun r = runBatch({"--home", home.base(), "--import-paradox", source.path()});
+    QCOMPARE(r.status, 1);
     QVERIFY(r.out.isEmpty());
     QVERIFY2(
         r.err.contains(QDir::toNativeSeparators(QDir(source.path()).filePath("ogretmenler.db"))),
@@ -116,12 +90,34 @@ void TestImportParadoxCommand::badSourceWritesNothing()
 
 void TestImportParadoxCommand::helpAndMissingFolder()
 {
-    const Run help = run({"--help"});
-    QCOMPARE(help.code, 0);
+    const BatchRun help = runBatch({"--help"});
+    QCOMPARE(help.status, 0);
     QVERIFY(help.out.contains("--import-paradox KLASÖR"));
-    const Run missing = run({"--import-paradox"});
-    QCOMPARE(missing.code, 2);
+    const BatchRun missing = runBatch({"--import-paradox"});
+    QCOMPARE(missing.status, 2);
     QVERIFY(missing.err.contains("--import-paradox seçeneğinden sonra"));
+}
+
+void TestImportParadoxCommand::refusedWithTheDemoSchool()
+{
+    // One job per run, in either order: nothing is read or made.
+    QTemporaryDir source;
+    px::makeSchool(10).writeTo(source.path());
+    const QStringList sourceFiles = QDir(source.path()).entryList(QDir::Files);
+    for (const QStringList &options : {QStringList{"--demo", "--import-paradox", source.path()},
+                                       QStringList{"--import-paradox", source.path(), "--demo"}}) {
+        TempHome home;
+        const BatchRun r = runBatch(QStringList{"--home", home.base()} + options);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.err, QString("--import-paradox, --demo ile birlikte kullanılamaz.\n"));
+        QVERIFY(r.out.isEmpty());
+        QVERIFY(QDir(home.base()).isEmpty());
+    }
+    QCOMPARE(QDir(source.path()).entryList(QDir::Files), sourceFiles);
+    // The import alone goes ahead.
+    TempHome home;
+    QCOMPARE(runBatch({"--home", home.base(), "--import-paradox", source.path()}).status, 0);
+    QCOMPARE(students(home.base()), 10);
 }
 
 VELMORA_TEST_MAIN(TestImportParadoxCommand)

@@ -78,15 +78,15 @@ void TestMainWindow::classListFollowsTeachers()
     w->show();
     QCOMPARE(items(w->Sinif_List), QStringList{QString()});
 
-    // Table order, unsorted; a teacher without a class adds an empty entry and
-    // a class led twice is listed twice.
+    // By grade, then section; each class once, and a teacher without a class
+    // adds nothing.
     insertTeacher(f.db(), "AYŞE KAYA", "9-B");
     insertTeacher(f.db(), "ALİ VURAL", QString());
     insertTeacher(f.db(), "EMRE ŞAHİN", "9-B");
     insertTeacher(f.db(), "CAN ÖZ", "10-A");
     w->hide();
     w->show();
-    QCOMPARE(items(w->Sinif_List), (QStringList{"", "9-B", "", "9-B", "10-A"}));
+    QCOMPARE(items(w->Sinif_List), (QStringList{"", "9-B", "10-A"}));
 }
 
 void TestMainWindow::linksRefuseWithoutStudents_data()

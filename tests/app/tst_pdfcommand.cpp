@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 // The forms written to a PDF from the command line, as a school office runs it.
@@ -23,11 +22,6 @@ private slots:
     void helpNamesTheOption();
 
 private:
-    struct Result {
-        int status = -1;
-        QString out, err;
-    };
-    Result velmora(const QStringList &args);
     static QString pdfText(const QString &file);
     static int pdfPages(const QString &file);
 
@@ -37,24 +31,6 @@ private:
     QString m_class;
     int m_classCount = 0;
 };
-
-TestPdfCommand::Result TestPdfCommand::velmora(const QStringList &args)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("VELMORA_HOME");
-    env.remove("QT_QPA_PLATFORM"); // the batch mode needs no display of its own
-    env.remove("DISPLAY");
-    p.setProcessEnvironment(env);
-    p.start(VELMORA_EXECUTABLE, args);
-    Result r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
-}
 
 QString TestPdfCommand::pdfText(const QString &file)
 {
@@ -78,6 +54,7 @@ void TestPdfCommand::initTestCase()
 {
     QVERIFY2(!QStandardPaths::findExecutable("pdftotext").isEmpty(),
              "poppler-utils is needed (scripts/install-deps.sh installs it)");
+    useCommonFileMask();
     Tdatalar data(m_home.paths().data());
     demodata::fill(data);
     Database &db = data.database();
@@ -124,14 +101,15 @@ void TestPdfCommand::everyStudentClassOrOne()
         s.replace("NUMBER", QString::number(number.toLongLong()));
     }
     const QString file = m_out.base() + "/" + QTest::currentDataTag() + ".pdf";
-    const Result r =
-        velmora(QStringList{"--home", m_home.base(), "--pdf", file, "--form", form} + selection);
+    const BatchRun r =
+        runBatch(QStringList{"--home", m_home.base(), "--pdf", file, "--form", form} + selection);
     QVERIFY2(r.status == 0, qPrintable(r.err));
     const int expected = scope == "all" ? 300 : scope == "class" ? m_classCount : 1;
     const QString heading = form == "tanima"   ? "ÖĞRENCİ TANIMA FİŞİ"
                             : form == "gozlem" ? "ÖĞRENCİ GÖZLEM DEFTERİ"
                                                : "NÜFUS CÜZDAN";
     QCOMPARE(r.out, QString::number(expected) + "\n");
+    QVERIFY(ownerOnly(file));
     QCOMPARE(pdfPages(file), expected);
     // Searchable text, one student per page in class and school-number order.
     const QStringList pages = pdfText(file).split('\f', Qt::SkipEmptyParts);
@@ -196,7 +174,7 @@ void TestPdfCommand::failuresWriteNothing()
         else if (a.startsWith("MISSING"))
             a = m_out.base() + "/yok/x.pdf";
     }
-    const Result r = velmora(args);
+    const BatchRun r = runBatch(args);
     QVERIFY(r.status > 0);
     QVERIFY2(r.err.contains(says), qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
@@ -208,7 +186,7 @@ void TestPdfCommand::failuresWriteNothing()
 
 void TestPdfCommand::helpNamesTheOption()
 {
-    const Result r = velmora({"--help"});
+    const BatchRun r = runBatch({"--help"});
     QCOMPARE(r.status, 0);
     QVERIFY(r.out.contains("--pdf DOSYA --form FORM [--sinif SINIF] [--okul-no NO]"));
     for (const char *form : {"tanima", "gozlem", "cuzdan"})

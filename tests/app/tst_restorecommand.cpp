@@ -1,5 +1,6 @@
 #include "support/testsupport.h"
 
+#include "app/folderlock.h"
 #include "data/backup.h"
 #include "data/datalar.h"
 #include "dataset/database.h"
@@ -7,36 +8,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 namespace {
-
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run velmora(const QStringList &arguments)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("VELMORA_HOME");
-    // A batch run needs no display at all.
-    env.remove("DISPLAY");
-    env.remove("QT_QPA_PLATFORM");
-    p.setProcessEnvironment(env);
-    p.start(VELMORA_EXECUTABLE, arguments);
-    Run r;
-    if (!p.waitForFinished(20000))
-        return r;
-    r.status = p.exitCode();
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
-}
 
 QByteArray digest(const QString &path)
 {
@@ -55,7 +28,7 @@ QString schoolBackup(const QString &dir)
     for (int no = 1; no <= 3; ++no)
         insertStudent(data.database(), no, QString("Öğrenci %1").arg(no), "9-A");
     const QString target = QDir(dir).filePath("okul-yedek.sqlite");
-    QFile::copy(backup::make(data.database(), data.dataFolder()), target);
+    QFile::copy(backup::make(data.database(), data.dataFolder(), backup::Reason::Unknown), target);
     return target;
 }
 
@@ -84,7 +57,7 @@ void TestRestoreCommand::restoresAndSaysWhat()
         Tdatalar data(home.paths().data());
         insertStudent(data.database(), 99, "Başka Öğrenci", "10-A");
     }
-    const Run r = velmora({"--home", home.base(), "--restore", file});
+    const BatchRun r = runBatch({"--home", home.base(), "--restore", file});
     QCOMPARE(r.status, 0);
     QVERIFY2(
         r.out.contains("Yedek geri yüklendi: " + QDir::toNativeSeparators(file) + " (3 öğrenci)"),
@@ -98,7 +71,7 @@ void TestRestoreCommand::restoresAndSaysWhat()
 
     // --restore=FILE, into a folder that has no data yet.
     TempHome fresh;
-    QCOMPARE(velmora({"--home", fresh.base(), "--restore=" + file}).status, 0);
+    QCOMPARE(runBatch({"--home", fresh.base(), "--restore=" + file}).status, 0);
     QCOMPARE(studentsIn(fresh.paths().data()), 3);
 }
 
@@ -113,7 +86,7 @@ void TestRestoreCommand::refusesWithoutWriting()
     }
     // No data folder yet: none is made.
     TempHome home;
-    Run r = velmora({"--home", home.base(), "--restore", junk});
+    BatchRun r = runBatch({"--home", home.base(), "--restore", junk});
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains("Yedek geri yüklenemedi") && r.err.contains("Veriler değişmedi"),
              qPrintable(r.err));
@@ -127,12 +100,12 @@ void TestRestoreCommand::refusesWithoutWriting()
     }
     const QString live = QDir(home.paths().data()).filePath(Tdatalar::databaseFileName());
     const QByteArray before = digest(live);
-    r = velmora({"--home", home.base(), "--restore", junk});
+    r = runBatch({"--home", home.base(), "--restore", junk});
     QCOMPARE(r.status, 1);
     QCOMPARE(digest(live), before);
     QVERIFY(backup::list(home.paths().data()).isEmpty());
 
-    r = velmora({"--restore"});
+    r = runBatch({"--restore"});
     QCOMPARE(r.status, 2);
     QVERIFY(r.err.contains("--restore"));
 }
@@ -143,9 +116,10 @@ void TestRestoreCommand::leavesARunningProgramAlone()
     const QString file = schoolBackup(dir.path());
     TempHome home;
     QDir().mkpath(home.paths().data());
-    QLockFile lock(QDir(home.paths().data()).filePath(".velmora.lock"));
-    QVERIFY(lock.tryLock());
-    const Run r = velmora({"--home", home.base(), "--restore", file});
+    // The running program's lock, held here.
+    FolderLock lock(QDir(home.paths().data()).filePath(".velmora.lock"));
+    QCOMPARE(lock.tryLock(), FolderLock::Result::Locked);
+    const BatchRun r = runBatch({"--home", home.base(), "--restore", file});
     QCOMPARE(r.status, 3);
     QVERIFY2(r.err.contains("zaten çalışıyor"), qPrintable(r.err));
     QVERIFY(!QFile::exists(QDir(home.paths().data()).filePath(Tdatalar::databaseFileName())));

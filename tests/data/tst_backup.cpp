@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <sqlite3.h>
 
 namespace {
@@ -35,7 +37,8 @@ class TestBackup : public QObject {
     Q_OBJECT
 private slots:
     void copyHoldsTheDataAndIsPrivate();
-    void newestTenAreKept();
+    void nameSaysWhyTheCopyWasTaken();
+    void yearEndCopiesOutlastTheNewestTen();
     void failureLeavesNoFileAndSaysWhy();
 };
 
@@ -44,7 +47,7 @@ void TestBackup::copyHoldsTheDataAndIsPrivate()
     DataFixture f;
     insertStudent(f.db(), 1, "Ayşe Yılmaz", "9-A");
     insertStudent(f.db(), 2, "Çağrı Öztürk", "9-A");
-    const QString path = backup::make(f.db(), f.data().dataFolder());
+    const QString path = backup::make(f.db(), f.data().dataFolder(), backup::Reason::YearEnd);
 
     QCOMPARE(QFileInfo(path).dir().absolutePath(),
              QDir(backup::folder(f.data().dataFolder())).absolutePath());
@@ -52,44 +55,112 @@ void TestBackup::copyHoldsTheDataAndIsPrivate()
     QCOMPARE(studentsIn(path), 2);
     // A self-contained file: no journal beside it.
     QVERIFY(!QFileInfo::exists(path + "-wal"));
+#ifdef Q_OS_WIN
+    // The copies inherit the data folder's owner-only access list.
+    QCOMPARE(windowsAccessProblem(backup::folder(f.data().dataFolder()), false), QString());
+    QCOMPARE(windowsAccessProblem(path, false), QString());
+#else
     QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser),
              QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(QFile::permissions(backup::folder(f.data().dataFolder())) &
                  ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+#endif
 
     // Later changes do not reach the copy.
     insertStudent(f.db(), 3, "Şule İnce", "9-B");
     QCOMPARE(studentsIn(path), 2);
 }
 
-void TestBackup::newestTenAreKept()
+void TestBackup::nameSaysWhyTheCopyWasTaken()
 {
     DataFixture f;
-    // Copies left by earlier runs, oldest first.
-    QDir().mkpath(backup::folder(f.data().dataFolder()));
-    for (int day = 1; day <= 11; ++day) {
-        QFile old(
-            QDir(backup::folder(f.data().dataFolder()))
-                .filePath(QString("Velmora-202501%1-080000.sqlite").arg(day, 2, 10, QChar('0'))));
-        QVERIFY(old.open(QIODevice::WriteOnly));
+    const QString folder = backup::folder(f.data().dataFolder());
+    // Copies of one second, for different reasons, newest last.
+    const QList<backup::Reason> reasons{backup::Reason::YearEnd, backup::Reason::FreePromotion,
+                                        backup::Reason::Restore, backup::Reason::Import,
+                                        backup::Reason::SchemaUpgrade};
+    QStringList made;
+    for (backup::Reason reason : reasons)
+        made << backup::make(f.db(), f.data().dataFolder(), reason);
+    // A copy named before reasons were kept.
+    QVERIFY(QFile::copy(made[0], QDir(folder).filePath("Velmora-20240102-080000.sqlite")));
+
+    // The reason travels with the file: a copy of the folder elsewhere still
+    // says why each copy was taken.
+    const QString elsewhere = QDir(f.home.base()).filePath("tasinan/Veriler");
+    QVERIFY(QDir().mkpath(backup::folder(elsewhere)));
+    for (const QString &name : QDir(folder).entryList(QDir::Files))
+        QVERIFY(QFile::copy(QDir(folder).filePath(name),
+                            QDir(backup::folder(elsewhere)).filePath(name)));
+
+    // Newest first, copies of one second by their number whatever their reason.
+    QStringList listed;
+    for (const backup::Entry &e : backup::list(elsewhere)) {
+        listed << backup::reasonText(e.reason);
+        QCOMPARE(backup::students(e.path), 0);
     }
-    QFile stranger(QDir(backup::folder(f.data().dataFolder())).filePath("notlar.txt"));
+    QCOMPARE(listed, (QStringList{"Yeni sürüme geçmeden önce", "Paradox verilerini aktarmadan önce",
+                                  "Yedekten geri yüklemeden önce", "Serbest sınıf geçirmeden önce",
+                                  "Yıl sonu sınıf geçirmeden önce", "Belirtilmemiş"}));
+    QVERIFY2(QRegularExpression("^Velmora-\\d{8}-\\d{6}-yilsonu\\.sqlite$")
+                 .match(QFileInfo(made[0]).fileName())
+                 .hasMatch(),
+             qPrintable(made[0]));
+    QVERIFY2(QFileInfo(made[1]).fileName().contains("-serbest"), qPrintable(made[1]));
+}
+
+void TestBackup::yearEndCopiesOutlastTheNewestTen()
+{
+    DataFixture f;
+    insertStudent(f.db(), 1, "Ayşe Yılmaz", "9-A");
+    const QString folder = backup::folder(f.data().dataFolder());
+    QVERIFY(QDir().mkpath(folder));
+    QTemporaryDir material;
+    const QString good = QDir(material.path()).filePath("iyi.sqlite");
+    QVERIFY(
+        QFile::rename(backup::make(f.db(), f.data().dataFolder(), backup::Reason::Unknown), good));
+
+    // Copies left by earlier work, `days` old; a damaged one holds no data.
+    const QDateTime now = QDateTime::currentDateTime();
+    auto place = [&](int days, const char *word, bool readable) {
+        QString name = "Velmora-" + now.addDays(-days).toString("yyyyMMdd-HHmmss");
+        if (*word)
+            name += QStringLiteral("-") + word;
+        name += ".sqlite";
+        const QString path = QDir(folder).filePath(name);
+        if (readable) {
+            QFile::copy(good, path);
+        } else {
+            QFile bad(path);
+            bad.open(QIODevice::WriteOnly);
+            bad.write("yarım kalmış kopya");
+        }
+        return name;
+    };
+    // The run's copy and ten free promotions and restores after it.
+    const QStringList kept{
+        place(60, "yilsonu", true),    place(300, "yilsonu", true), place(1, "serbest", true),
+        place(2, "geriyukleme", true), place(3, "", true),          place(4, "serbest", true),
+        place(5, "serbest", false), // damaged: not one of the ten
+        place(6, "aktarim", true),     place(7, "surum", true),     place(8, "serbest", true),
+        place(9, "serbest", true),     place(10, "serbest", true)};
+    const QStringList removed{place(11, "serbest", true), place(20, "serbest", false),
+                              place(400, "yilsonu", true)};
+    QFile stranger(QDir(folder).filePath("notlar.txt"));
     QVERIFY(stranger.open(QIODevice::WriteOnly));
     stranger.close();
 
-    const QString first = backup::make(f.db(), f.data().dataFolder());
-    const QString second = backup::make(f.db(), f.data().dataFolder()); // same second
-    QVERIFY(first != second);
+    const QString newest =
+        QFileInfo(backup::make(f.db(), f.data().dataFolder(), backup::Reason::Restore)).fileName();
 
-    const QList<backup::Entry> copies = backup::list(f.data().dataFolder());
-    QCOMPARE(copies.size(), backup::keptCopies);
-    QCOMPARE(copies[0].path, second);
-    QCOMPARE(copies[1].path, first);
-    QVERIFY(copies.last().path.endsWith("Velmora-20250104-080000.sqlite"));
-    QVERIFY(!QFileInfo::exists(
-        QDir(backup::folder(f.data().dataFolder())).filePath("Velmora-20250103-080000.sqlite")));
-    QVERIFY(stranger.exists()); // files that are not copies are left alone
+    QStringList left = QDir(folder).entryList(QDir::Files);
+    QStringList expected = kept + QStringList{newest, "notlar.txt"};
+    left.sort();
+    expected.sort();
+    QCOMPARE(left, expected);
+    for (const QString &name : removed)
+        QVERIFY2(!left.contains(name), qPrintable(name));
 }
 
 void TestBackup::failureLeavesNoFileAndSaysWhy()
@@ -101,11 +172,15 @@ void TestBackup::failureLeavesNoFileAndSaysWhy()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     try {
-        backup::make(f.db(), f.data().dataFolder());
+        backup::make(f.db(), f.data().dataFolder(), backup::Reason::YearEnd);
         QFAIL("a backup into an impossible folder must fail");
     } catch (const EngineError &e) {
         QVERIFY2(e.message().contains("yedeği alınamadı"), qPrintable(e.message()));
         QVERIFY(e.message().contains("hiçbir kayıt değişmedi"));
+        // The cause is the file, not a permission.
+        QVERIFY2(e.message().contains("Yedek klasörünün yerinde aynı adlı bir dosya var"),
+                 qPrintable(e.message()));
+        QVERIFY(!e.message().contains("izni"));
     }
     QVERIFY(QFileInfo(dir).isFile());
     QVERIFY(backup::list(f.data().dataFolder()).isEmpty());

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QWidget>
 #include <sqlite3.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -123,6 +124,7 @@ private slots:
     void freshFolderIsPrivate();
     void earlierBuildsFileIsUpgraded();
     void currentFileOpensWithoutCopy();
+    void openingWaitsForAnotherProgramsLock();
     void openingFailures_data();
     void openingFailures();
     void noWindowWhenOpeningFails();
@@ -262,6 +264,10 @@ void TestDatalar::freshFolderIsPrivate()
 
         const QFileInfo dir(folder);
         QVERIFY(dir.isDir());
+#ifdef Q_OS_WIN
+        // Windows keeps no owner bits: the folder's access list does it.
+        QCOMPARE(windowsAccessProblem(folder, true), QString());
+#else
         QCOMPARE(dir.permissions() & notOwner, QFile::Permissions());
         QVERIFY(
             dir.permissions().testFlags(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -275,6 +281,7 @@ void TestDatalar::freshFolderIsPrivate()
         QVERIFY(QFileInfo(databaseIn(folder))
                     .permissions()
                     .testFlags(QFile::ReadOwner | QFile::WriteOwner));
+#endif
     }
     // Reopened, the data is there.
     Tdatalar again(folder);
@@ -384,6 +391,37 @@ void TestDatalar::currentFileOpensWithoutCopy()
     }
 }
 
+// Another program holds the file for a moment as the program starts (the
+// sqlite3 shell, a connection running its recovery): start-up waits for it,
+// as every later statement does, and leaves the journals the other uses.
+void TestDatalar::openingWaitsForAnotherProgramsLock()
+{
+    TempHome home;
+    const QString folder = home.paths().data();
+    { Tdatalar made(folder); }
+    const QString file = QDir(folder).filePath(Tdatalar::databaseFileName());
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other,
+                          "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                          "SELECT count(*) FROM sqlite_master;",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    });
+    try {
+        Tdatalar data(folder);
+        release.join();
+        QCOMPARE(data.TKayitlar->recordCount(), 0);
+    } catch (const EngineError &e) {
+        release.join();
+        QFAIL(qPrintable(e.message()));
+    }
+}
+
 enum class Damage {
     File,
     ForeignTable,
@@ -422,8 +460,13 @@ void TestDatalar::openingFailures()
 {
     QFETCH(Damage, damage);
     QFETCH(QString, expected);
+#ifdef Q_OS_WIN
+    if (damage == Damage::ReadOnlyFolder)
+        QSKIP("a folder's read-only mark does not stop writing on Windows");
+#else
     if ((damage == Damage::ReadOnlyFolder || damage == Damage::ReadOnlyFile) && geteuid() == 0)
         QSKIP("the superuser writes through any permission");
+#endif
     TempHome home;
     QString folder = QDir(home.base()).filePath("Veriler");
     const QByteArray garbage = QByteArray("Bu bir veri tabanı değil. ").repeated(200);

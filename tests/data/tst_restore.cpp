@@ -87,11 +87,14 @@ QString makeRefusedFile(const QString &kind, const QString &dir, Database &live,
         QFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write("Bu bir veri dosyası değil.\n");
+    } else if (kind == "folder") {
+        QDir().mkpath(path);
     } else if (kind == "empty") {
         QFile f(path);
         f.open(QIODevice::WriteOnly);
-    } else if (kind == "newer" || kind == "damaged" || kind == "truncated") {
-        QFile::copy(backup::make(live, dataFolder), path);
+    } else if (kind == "newer" || kind == "damaged" || kind == "truncated" ||
+               kind == "damaged records") {
+        QFile::copy(backup::make(live, dataFolder, backup::Reason::Unknown), path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         if (kind == "newer") {
             raw("PRAGMA user_version=99");
@@ -101,6 +104,22 @@ QString makeRefusedFile(const QString &kind, const QString &dir, Database &live,
             const qint64 size = f.size();
             if (kind == "truncated") {
                 f.resize(size / 2);
+            } else if (kind == "damaged records") {
+                // The layout reads; the page of the students does not.
+                f.close();
+                sqlite3 *db = nullptr;
+                sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY,
+                                nullptr);
+                sqlite3_stmt *st = nullptr;
+                sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name='Veriler'",
+                                   -1, &st, nullptr);
+                sqlite3_step(st);
+                const int page = sqlite3_column_int(st, 0);
+                sqlite3_finalize(st);
+                sqlite3_close(db);
+                f.open(QIODevice::ReadWrite);
+                f.seek(qint64(page - 1) * 4096);
+                f.write(QByteArray(4000, char(0x5A)));
             } else {
                 // Garbage over the pages that hold the tables.
                 f.seek(4096 * 2);
@@ -131,7 +150,7 @@ void TestRestore::roundTripShowsInEveryWindow()
     AppFixture f;
     school(f.db());
     const QString before = snapshot(f.db());
-    const QString copy = backup::make(f.db(), f.data().dataFolder());
+    const QString copy = backup::make(f.db(), f.data().dataFolder(), backup::Reason::Unknown);
     changeEverything(f.db());
     const QString changed = snapshot(f.db());
     Tfrm_anasayfa *main = f.context().frm_anasayfa;
@@ -212,12 +231,17 @@ void TestRestore::refusedFilesChangeNothing_data()
                            << "Velmora verisi yok";
     QTest::newRow("later version") << "newer"
                                    << "daha yeni bir sürümüyle";
+    // The copy chosen is the damaged one: another copy is the way out.
     QTest::newRow("damaged pages") << "damaged"
-                                   << "bozuk";
+                                   << "Yedek dosyası bozuk";
     QTest::newRow("cut short") << "truncated"
-                               << "bozuk";
+                               << "Yedek dosyası bozuk";
+    QTest::newRow("damaged records") << "damaged records"
+                                     << "Yedek dosyası bozuk";
     QTest::newRow("missing") << "missing"
                              << "Böyle bir dosya yok";
+    QTest::newRow("a folder") << "folder"
+                              << "Bu bir klasör, yedek dosyası değil";
 }
 
 void TestRestore::refusedFilesChangeNothing()
@@ -239,6 +263,8 @@ void TestRestore::refusedFilesChangeNothing()
             e.message().startsWith("Yedek geri yüklenemedi: " + QDir::toNativeSeparators(file)),
             qPrintable(e.message()));
         QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+        // Restoring the copy's own backup is no advice for a copy.
+        QVERIFY2(!e.message().contains("yedeğini geri yükleyin"), qPrintable(e.message()));
         QVERIFY(e.message().endsWith("Veriler değişmedi."));
         QVERIFY(!e.message().contains("/tmp/velmora-") || file.startsWith("/tmp/velmora-"));
     }
@@ -246,7 +272,8 @@ void TestRestore::refusedFilesChangeNothing()
     QVERIFY(backup::list(f.data().dataFolder()).isEmpty());
     // The refused file itself is left exactly as it was, nothing beside it.
     QCOMPARE(digest(file), fileBefore);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), kind == "missing" ? 0 : 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(),
+             kind == "missing" || kind == "folder" ? 0 : 1);
 }
 
 void TestRestore::earlierVersionIsBroughtUpToDate()
@@ -257,7 +284,7 @@ void TestRestore::earlierVersionIsBroughtUpToDate()
     QTemporaryDir dir;
     // A copy as an earlier build wrote it: no mark, version 0.
     const QString old = QDir(dir.path()).filePath("eski.sqlite");
-    QVERIFY(QFile::copy(backup::make(f.db(), f.data().dataFolder()), old));
+    QVERIFY(QFile::copy(backup::make(f.db(), f.data().dataFolder(), backup::Reason::Unknown), old));
     {
         sqlite3 *db = nullptr;
         sqlite3_open(QFile::encodeName(old).constData(), &db);
@@ -286,7 +313,8 @@ void TestRestore::oldestOfTenCanBeRestored()
     const QString folder = backup::folder(f.data().dataFolder());
     // The copy to restore is the oldest of the ten kept.
     const QString oldest = QDir(folder).filePath("Velmora-20200101-080000.sqlite");
-    QVERIFY(QFile::rename(backup::make(f.db(), f.data().dataFolder()), oldest));
+    QVERIFY(QFile::rename(backup::make(f.db(), f.data().dataFolder(), backup::Reason::Unknown),
+                          oldest));
     changeEverything(f.db());
     for (int day = 2; day <= 10; ++day)
         QVERIFY(QFile::copy(

@@ -67,24 +67,32 @@ void TestCursor::orders_data()
 {
     QTest::addColumn<QString>("order");
     QTest::addColumn<Numbers>("expected");
-    QTest::newRow("primary") << "" << byNumber;
+    QTest::addColumn<Numbers>("expectedSearch"); // TSorgulama; empty: as TKayitlar
+    QTest::newRow("primary") << "" << byNumber << Numbers{};
+    // The search cursor (the year-end lists, the record browser) puts the
+    // classes in the school's order, 9-B before 10-A.
     QTest::newRow("class, number")
-        << "OB_SINIFI;OB_OKUL_NO" << Numbers{9, 12, 13, 15, 2, 6, 8, 1, 3, 10, 11, 14, 4, 5, 7};
+        << "OB_SINIFI;OB_OKUL_NO" << Numbers{9, 12, 13, 15, 2, 6, 8, 1, 3, 10, 11, 14, 4, 5, 7}
+        << Numbers{1, 3, 10, 11, 14, 4, 5, 7, 9, 12, 13, 15, 2, 6, 8};
     // a b c ç ... h ı i ... o ö ... s ş ... u ü ... z; letter case does not decide.
     QTest::newRow("name") << "OB_ADI_SOYADI"
-                          << Numbers{10, 15, 8, 13, 5, 6, 11, 2, 14, 4, 9, 1, 12, 3, 7};
+                          << Numbers{10, 15, 8, 13, 5, 6, 11, 2, 14, 4, 9, 1, 12, 3, 7}
+                          << Numbers{};
 }
 
 void TestCursor::orders()
 {
     QFETCH(QString, order);
     QFETCH(Numbers, expected);
+    QFETCH(Numbers, expectedSearch);
     DataFixture f;
     seed(f.db());
     for (Dataset *ds : {f.data().TKayitlar, f.data().TSorgulama}) {
+        const Numbers &numbers =
+            ds == f.data().TSorgulama && !expectedSearch.isEmpty() ? expectedSearch : expected;
         ds->setIndexFieldNames(order);
-        QCOMPARE(walkNumbers(*ds), expected);
-        QCOMPARE(ds->recordCount(), int(expected.size()));
+        QCOMPARE(walkNumbers(*ds), numbers);
+        QCOMPARE(ds->recordCount(), int(numbers.size()));
     }
     QVERIFY(!engineError([&] { f.data().TKayitlar->setIndexFieldNames("OB_YOK"); }).isEmpty());
     QCOMPARE(f.data().TKayitlar->indexFieldNames(), order);

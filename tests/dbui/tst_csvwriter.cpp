@@ -6,6 +6,7 @@
 #include "dataset/database.h"
 #include "dataset/dataset.h"
 #include "dataset/engineerror.h"
+#include "dataset/statement.h"
 #include "dbui/csvexport.h"
 #include "dbui/datasource.h"
 #include "dbui/dbgrid.h"
@@ -16,31 +17,6 @@
 
 namespace {
 
-class ListRows : public csvexport::Rows {
-public:
-    ListRows(QStringList titles, QList<QVariantList> rows)
-        : m_titles(std::move(titles)), m_rows(std::move(rows))
-    {
-    }
-    QStringList titles() const override { return m_titles; }
-    qint64 count() const override { return m_rows.size(); }
-    bool next(QStringList &cells) override
-    {
-        if (m_at >= m_rows.size())
-            return false;
-        cells.clear();
-        for (const QVariant &v : m_rows[m_at])
-            cells << csvexport::quoted(csvexport::cellText(v), v.typeId() == QMetaType::QString);
-        ++m_at;
-        return true;
-    }
-
-private:
-    QStringList m_titles;
-    QList<QVariantList> m_rows;
-    int m_at = 0;
-};
-
 QByteArray written(csvexport::Rows &rows)
 {
     QBuffer out;
@@ -49,6 +25,41 @@ QByteArray written(csvexport::Rows &rows)
     return out.data();
 }
 
+// A table made with plain SQL and a grid showing it, as a window does.
+struct GridOverTable {
+    QTemporaryDir dir;
+    Database db{dir.filePath("t.sqlite")};
+    std::unique_ptr<Dataset> ds;
+    std::unique_ptr<DataSource> source;
+    DBGrid grid;
+
+    GridOverTable(const FieldList &fields, const QList<QVariantList> &rows)
+    {
+        db.createTable("T", fields);
+        QStringList marks;
+        for (int i = 1; i <= fields.size(); ++i)
+            marks << QStringLiteral("?%1").arg(i);
+        for (const QVariantList &row : rows) {
+            Statement insert(db.handle(),
+                             QStringLiteral("INSERT INTO T VALUES (%1)").arg(marks.join(',')));
+            insert.bindAll(row);
+            insert.execute();
+        }
+        ds = std::make_unique<Dataset>(db, "T", fields, fields[0].name);
+        ds->open();
+        source = std::make_unique<DataSource>(ds.get());
+    }
+    // The file the grid's rows make, without its byte-order mark.
+    QString file(const QList<GridColumn> &columns)
+    {
+        grid.bind(source.get(), columns);
+        const std::unique_ptr<csvexport::Rows> rows = csvexport::gridRows(&grid);
+        const QByteArray bytes = written(*rows);
+        return bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(bytes.mid(3))
+                                                 : QStringLiteral("<no byte-order mark>");
+    }
+};
+
 } // namespace
 
 class TestCsvWriter : public QObject {
@@ -56,52 +67,106 @@ class TestCsvWriter : public QObject {
 private slots:
     void cells_data();
     void cells();
-    void fileLayout();
+    void statementCells_data();
+    void statementCells();
+    void smallSchool();
     void everyRowOfAGrid();
     void statementRows();
 };
 
+// A value of a field as a grid shows it, and the cell the file holds.
 void TestCsvWriter::cells_data()
 {
-    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QVariant>("stored");
     QTest::addColumn<QString>("cell");
-    QTest::newRow("Turkish letters") << QVariant("Işık Çağlar Öğüt") << "Işık Çağlar Öğüt";
-    QTest::newRow("separator inside") << QVariant("Ankara; Keçiören") << "\"Ankara; Keçiören\"";
-    QTest::newRow("quotes inside") << QVariant("\"Çınar\" Sınıfı") << "\"\"\"Çınar\"\" Sınıfı\"";
-    QTest::newRow("line break inside") << QVariant("Satır 1\nSatır 2") << "\"Satır 1\nSatır 2\"";
-    QTest::newRow("blank around") << QVariant(" boşluklu ") << "\" boşluklu \"";
-    QTest::newRow("empty text") << QVariant(QString("")) << "";
-    QTest::newRow("null") << QVariant() << "";
-    QTest::newRow("whole number") << QVariant(1203.0) << "1203";
-    QTest::newRow("fraction") << QVariant(1250.75) << "1250,75";
-    QTest::newRow("negative integer") << QVariant(qint64(-42)) << "-42";
-    QTest::newRow("stored date") << QVariant("2012-03-09") << "09.03.2012";
-    QTest::newRow("not a date") << QVariant("2012-13-40") << "2012-13-40";
-    QTest::newRow("formula kept as text") << QVariant("=1+1") << "'=1+1";
-    QTest::newRow("telephone with plus") << QVariant("+90 312 555 12 34") << "'+90 312 555 12 34";
-    QTest::newRow("at sign") << QVariant("@dikkat") << "'@dikkat";
+    QTest::newRow("Turkish letters") << "text" << QVariant("Işık Çağlar Öğüt") << "Işık Çağlar Öğüt";
+    QTest::newRow("separator inside")
+        << "text" << QVariant("Ankara; Keçiören") << "\"Ankara; Keçiören\"";
+    QTest::newRow("quotes inside")
+        << "text" << QVariant("\"Çınar\" Sınıfı") << "\"\"\"Çınar\"\" Sınıfı\"";
+    QTest::newRow("line break inside")
+        << "text" << QVariant("Satır 1\nSatır 2") << "\"Satır 1\nSatır 2\"";
+    QTest::newRow("blank around") << "text" << QVariant(" boşluklu ") << "\" boşluklu \"";
+    QTest::newRow("empty text") << "text" << QVariant(QString("")) << "";
+    QTest::newRow("null text") << "text" << QVariant() << "";
+    QTest::newRow("formula kept as text") << "text" << QVariant("=1+1") << "'=1+1";
+    QTest::newRow("telephone with plus")
+        << "text" << QVariant("+90 312 555 12 34") << "'+90 312 555 12 34";
+    QTest::newRow("minus first") << "text" << QVariant("-5 kg") << "'-5 kg";
+    QTest::newRow("at sign") << "text" << QVariant("@dikkat") << "'@dikkat";
+    QTest::newRow("date-like text stays") << "text" << QVariant("2012-03-09") << "2012-03-09";
+    QTest::newRow("whole number") << "number" << QVariant(1203.0) << "1203";
+    QTest::newRow("fraction") << "number" << QVariant(1250.75) << "1250,75";
+    QTest::newRow("negative number") << "number" << QVariant(-42.0) << "-42";
+    QTest::newRow("null number") << "number" << QVariant() << "";
+    QTest::newRow("date") << "date" << QVariant("2012-03-09") << "09.03.2012";
+    QTest::newRow("true") << "logical" << QVariant(1) << "Geçti";
+    QTest::newRow("false") << "logical" << QVariant(0) << "Kaldı";
 }
 
 void TestCsvWriter::cells()
 {
-    QFETCH(QVariant, value);
+    QFETCH(QString, kind);
+    QFETCH(QVariant, stored);
     QFETCH(QString, cell);
-    ListRows rows({"A"}, {{value}});
-    const QByteArray bytes = written(rows);
-    QCOMPARE(QString::fromUtf8(bytes.mid(3)),
+    FieldDef field = kind == "text"     ? textField("A", 40)
+                     : kind == "number" ? floatField("A")
+                     : kind == "date"   ? dateField("A")
+                                        : logicalField("A");
+    field.boolTexts = QStringLiteral("Geçti;Kaldı");
+    GridOverTable t({autoIncField("NO"), field}, {{1, stored}});
+    QCOMPARE(t.file({{"A"}}), QStringLiteral("A\r\n") + cell + QStringLiteral("\r\n"));
+}
+
+// A value a typed statement gives, and the cell the file holds.
+void TestCsvWriter::statementCells_data()
+{
+    QTest::addColumn<QString>("select");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("text") << "'Işık; Öğüt'" << "\"Işık; Öğüt\"";
+    QTest::newRow("formula kept as text") << "'=1+1'" << "'=1+1";
+    QTest::newRow("whole number") << "1203.0" << "1203";
+    QTest::newRow("fraction") << "1250.75" << "1250,75";
+    QTest::newRow("negative integer") << "-42" << "-42";
+    QTest::newRow("stored date") << "'2012-03-09'" << "09.03.2012";
+    QTest::newRow("not a date") << "'2012-13-40'" << "2012-13-40";
+    QTest::newRow("null") << "NULL" << "";
+}
+
+void TestCsvWriter::statementCells()
+{
+    QFETCH(QString, select);
+    QFETCH(QString, cell);
+    QTemporaryDir dir;
+    Database db(dir.filePath("t.sqlite"));
+    const std::unique_ptr<csvexport::Rows> rows =
+        csvexport::statementRows(db, QStringLiteral("SELECT %1 AS A").arg(select));
+    QCOMPARE(QString::fromUtf8(written(*rows).mid(3)),
              QStringLiteral("A\r\n") + cell + QStringLiteral("\r\n"));
 }
 
-void TestCsvWriter::fileLayout()
+void TestCsvWriter::smallSchool()
 {
-    ListRows rows({"OKUL NO", "ADI SOYADI", "DOĞUM; YERİ"},
-                  {{1001.0, "Şule Ünal", QVariant()}, {1002.0, QVariant(), "İzmir"}});
-    const QByteArray bytes = written(rows);
-    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
-    QCOMPARE(QString::fromUtf8(bytes.mid(3)),
-             QStringLiteral("OKUL NO;ADI SOYADI;\"DOĞUM; YERİ\"\r\n"
-                            "1001;Şule Ünal;\r\n"
-                            "1002;;İzmir\r\n"));
+    // Four students of a small school through a grid with titles of its own;
+    // the whole file as a spreadsheet reads it.
+    FieldList fields{floatField("OKUL_NO"), textField("AD", 40), textField("SINIF", 5),
+                     dateField("DOGUM"), floatField("BOY"), logicalField("SAGLIK")};
+    GridOverTable t(fields, {{1001.0, "Şule Ünal", "9-A", "2009-01-31", 1.62, 1},
+                             {1002.0, "Ayşe; Nur Işık", "9-A", QVariant(), 1.5, 0},
+                             {1003.0, "Çağrı \"Can\" Öz", "9-B", "2008-12-05", QVariant(), 1},
+                             {1004.0, "İlkay Ünlü", QVariant(), "2009-07-14", 1.705, QVariant()}});
+    const QString file = t.file({{"OKUL_NO", "OKUL NO"},
+                                 {"AD", "ADI SOYADI"},
+                                 {"SINIF", "SINIFI"},
+                                 {"DOGUM", "DOĞUM; TARİHİ"},
+                                 {"BOY"},
+                                 {"SAGLIK", "SAĞLIK"}});
+    QCOMPARE(file, QStringLiteral("OKUL NO;ADI SOYADI;SINIFI;\"DOĞUM; TARİHİ\";BOY;SAĞLIK\r\n"
+                                  "1001;Şule Ünal;9-A;31.01.2009;1,62;Evet\r\n"
+                                  "1002;\"Ayşe; Nur Işık\";9-A;;1,5;Hayır\r\n"
+                                  "1003;\"Çağrı \"\"Can\"\" Öz\";9-B;05.12.2008;;Evet\r\n"
+                                  "1004;İlkay Ünlü;;14.07.2009;1,705;\r\n"));
 }
 
 void TestCsvWriter::everyRowOfAGrid()

@@ -9,7 +9,6 @@
 #include "dbui/dbedit.h"
 #include "dbui/dbgrid.h"
 
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QSet>
 #include <QSignalSpy>
@@ -383,25 +382,20 @@ void TestGrid::largeTableReadsOnlyShownRows()
     QVERIFY(!counting.rowsRead.isEmpty());
     QVERIFY(counting.rowsRead.size() < 60);
     view.scrollToBottom();
-    QTest::qWait(20);
-    QVERIFY(counting.rowsRead.contains(rows - 1));
+    // The last rows are read once they are painted.
+    QTRY_VERIFY(counting.rowsRead.contains(rows - 1));
     QVERIFY(counting.rowsRead.size() < 120);
     view.hide();
 
-    QElapsedTimer clock;
-    clock.start();
+    // The user's round on the real grid; its time is measured in bench/.
     f.grid->bind(f.data().DKayitlar, columns);
     QVERIFY(f.show());
     QTest::keyClick(f.grid, Qt::Key_End);
-    QTest::qWait(1);
-    QCOMPARE(ds->recNo(), rows - 1);
+    QTRY_COMPARE(ds->recNo(), rows - 1);
     f.click(0);
     QTest::keyClick(f.grid, Qt::Key_PageUp);
     QTest::keyClick(f.grid, Qt::Key_Home);
     QCOMPARE(ds->recNo(), 0);
-    const qint64 ms = clock.elapsed();
-    qInfo("100000 rows: bind, show, End, click, PageUp, Home in %lld ms", ms);
-    QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
 }
 
 VELMORA_TEST_MAIN(TestGrid)

@@ -120,7 +120,9 @@ void TestImportWindow::importsTheChosenFolder()
     });
     // The main window's class list and the student dataset see the new data.
     QCOMPARE(f.context().frm_anasayfa->Sinif_List->count(), 25);
-    QCOMPARE(f.context().frm_anasayfa->Sinif_List->itemText(24), QStringLiteral("4-Ç"));
+    // In Turkish order: 4-Ç after 4-C.
+    QCOMPARE(f.context().frm_anasayfa->Sinif_List->itemText(21), QStringLiteral("4-C"));
+    QCOMPARE(f.context().frm_anasayfa->Sinif_List->itemText(22), QStringLiteral("4-Ç"));
     QCOMPARE(f.data().TKayitlar->recordCount(), 299);
     QVERIFY(f.data().TKayitlar->locate("OB_OKUL_NO", 1003));
     QCOMPARE(f.data().TKayitlar->asString("OB_ADI_SOYADI"), QStringLiteral("İsmail Ayşe 3 Muğla"));
@@ -193,14 +195,12 @@ void TestImportWindow::refusedWhenTheFolderHoldsData()
 {
     AppFixture f;
     insertTeacher(f.db(), QStringLiteral("Ali Veli"), QStringLiteral("1-A"));
-    bool opened = false;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout,
-                     [&] { opened |= QApplication::activeModalWidget() != nullptr; });
-    probe.start(0);
-    f.context().frm_anasayfa->PARADOXVERILERINIAKTAR1->trigger();
-    QCoreApplication::processEvents();
-    QVERIFY(!opened);
+    {
+        // The import window does not open (were it to, it is closed and named here).
+        ModalWatch watch;
+        f.context().frm_anasayfa->PARADOXVERILERINIAKTAR1->trigger();
+        QCOMPARE(watch.seen, QStringList());
+    }
     QCOMPARE(f.messages.count(), 1);
     QCOMPARE(f.messages.last().text, paradoximport::notEmptyText());
     QCOMPARE(f.messages.last().kind, MsgKind::Standard);

@@ -101,6 +101,7 @@ class TestParadoxImport : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void completeSchool_data();
     void completeSchool();
     void fieldsInAnotherOrder();
@@ -112,6 +113,13 @@ private slots:
     void onlyIntoAnEmptyFolder();
     void stoppedByTheUser();
 };
+
+// Files are made under the mask most desktops use, which leaves a careless
+// file readable by everyone.
+void TestParadoxImport::initTestCase()
+{
+    useCommonFileMask();
+}
 
 void TestParadoxImport::completeSchool_data()
 {
@@ -163,7 +171,7 @@ void TestParadoxImport::completeSchool()
     // The report is kept beside the data, readable by its owner only.
     QCOMPARE(QFileInfo(outcome->reportPath).absolutePath(), fx.data().dataFolder());
     QVERIFY(QFileInfo(outcome->reportPath).fileName().startsWith(QStringLiteral("aktarim-")));
-    QCOMPARE(QFile::permissions(outcome->reportPath) & 0x0077, QFile::Permissions());
+    QVERIFY(ownerOnly(outcome->reportPath));
     const QString report = readReport(outcome->reportPath);
     QVERIFY(report.contains(QStringLiteral("Ayrılan kayıt yok")));
     QVERIFY(QFileInfo::exists(outcome->backupPath));
@@ -425,11 +433,17 @@ void TestParadoxImport::failureHalfwayLeavesTheFolderAsItWas()
     DataFixture fx;
     insertStudent(fx.db(), 1, QStringLiteral("x"), QStringLiteral("y"));
     fx.db().execScript(QStringLiteral("DELETE FROM Veriler"));
-    const QByteArray file = [&] {
+    // The file's bytes with every change written into it: a change the import
+    // left behind would be written in by the second checkpoint.
+    const auto fileBytes = [&] {
+        // The first column says whether the checkpoint was kept from ending.
+        if (sqlCount(fx.db(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) != 0)
+            return QByteArray();
         QFile f(fx.db().filePath());
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = fileBytes();
+    QVERIFY(!before.isEmpty());
     Import import(fx.db(), fx.data().dataFolder(), source.path());
     try {
         import.run();
@@ -442,12 +456,12 @@ void TestParadoxImport::failureHalfwayLeavesTheFolderAsItWas()
     for (const QString &table :
          {schema::students, schema::school, schema::classes, schema::teachers, schema::yearEndPlan})
         QCOMPARE(sqlCount(fx.db(), QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)), 0);
+    QVERIFY(fileBytes() == before);
     QVERIFY(reportsIn(fx.data().dataFolder()).isEmpty());
     QCOMPARE(backup::list(fx.data().dataFolder()).size(), 1);
     // The folder works on as before.
     insertClass(fx.db(), QStringLiteral("1-A"));
     QCOMPARE(sqlCount(fx.db(), QStringLiteral("SELECT count(*) FROM Siniflar")), 1);
-    Q_UNUSED(file);
 }
 
 void TestParadoxImport::onlyIntoAnEmptyFolder()

@@ -5,6 +5,7 @@
 #include "support/testsupport.h"
 
 #include "dataset/engineerror.h"
+#include "paradox/blocks.h"
 #include "paradox/codepage.h"
 #include "paradox/format.h"
 #include "paradox/table.h"
@@ -33,6 +34,7 @@ private slots:
     void codePages();
     void headerChecks();
     void tableFromPxlib();
+    void blocksReadAsPxlib();
     void badFiles_data();
     void badFiles();
 };
@@ -332,6 +334,117 @@ void TestParadoxReader::tableFromPxlib()
     for (const paradox::Field &f : table.fields())
         QCOMPARE(paradox::decodeField(f.code, rec + f.offset, f.length).kind, Kind::Null);
     QVERIFY_THROWS_EXCEPTION(EngineError, table.record(2));
+}
+
+namespace {
+
+// The physical blocks of a table written in order, laid out in reverse with
+// the chain still giving the records in their first order.
+void reverseBlocks(const QString &path)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    paradox::Header h;
+    QCOMPARE(paradox::readHeader(bytes, bytes.size(), h), paradox::HeaderCheck::Ok);
+    QVERIFY(h.fileBlocks >= 3);
+    const auto put16 = [&bytes](qint64 at, int v) {
+        bytes[at] = char(v & 0xFF);
+        bytes[at + 1] = char(v >> 8);
+    };
+    QByteArray out = bytes.left(h.headerSize);
+    const int n = h.fileBlocks;
+    for (int place = 1; place <= n; ++place) {
+        const int chainIndex = n - place + 1; // block `place` holds the chain's block chainIndex
+        QByteArray block =
+            bytes.mid(h.headerSize + qint64(chainIndex - 1) * h.blockSize, h.blockSize);
+        // Next and previous in the chain, as places in the file.
+        const int next = chainIndex == n ? 0 : n - (chainIndex + 1) + 1;
+        const int prev = chainIndex == 1 ? 0 : n - (chainIndex - 1) + 1;
+        QByteArray head = block.left(4);
+        head[0] = char(next & 0xFF);
+        head[1] = char(next >> 8);
+        head[2] = char(prev & 0xFF);
+        head[3] = char(prev >> 8);
+        block.replace(0, 4, head);
+        out += block;
+    }
+    bytes = out + bytes.mid(out.size());
+    put16(0x0E, n); // first block
+    put16(0x10, 1); // last block
+    QVERIFY(f.seek(0));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
+} // namespace
+
+void TestParadoxReader::blocksReadAsPxlib()
+{
+    // Where the program is built without pxlib, BlockFile finds the names and
+    // records; they must be pxlib's, record by record, in pxlib's order.
+    QTemporaryDir dir;
+    const QList<px::Column> columns = {{QStringLiteral("NO"), px::I, 4},
+                                       {QStringLiteral("ADI_SOYADI"), px::A, 60},
+                                       {QStringLiteral("DOGUM"), px::D, 4}};
+    QStringList paths;
+    for (const QString &name : {QStringLiteral("duz.db"), QStringLiteral("anahtarli.db"),
+                                QStringLiteral("ters.db"), QStringLiteral("bos.db")}) {
+        const QString path = dir.filePath(name);
+        px::TableWriter w(path, columns, 1254, name == QStringLiteral("anahtarli.db"));
+        const int records = name == QStringLiteral("bos.db") ? 0 : 700;
+        for (int i = 0; i < records; ++i)
+            w.add({{QStringLiteral("NO"), i + 1},
+                   {QStringLiteral("ADI_SOYADI"), QStringLiteral("Öğrenci %1").arg(i)},
+                   {QStringLiteral("DOGUM"), QDate(2010, 1, 1).addDays(i)}});
+        w.close();
+        paths << path;
+    }
+    reverseBlocks(dir.filePath(QStringLiteral("ters.db")));
+    const QString corpus = QFINDTESTDATA("../../fuzz/corpus/paradox");
+    paths << corpus + QStringLiteral("/table-857.db")
+          << corpus + QStringLiteral("/table-every-kind.db");
+
+    for (const QString &path : paths) {
+        paradox::Table table(path);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        paradox::Header header;
+        QCOMPARE(paradox::readHeader(bytes, bytes.size(), header), paradox::HeaderCheck::Ok);
+        paradox::BlockFile blocks;
+        QString problem;
+        QVERIFY2(blocks.open(path, header, bytes.left(header.headerSize), problem),
+                 qPrintable(path + QStringLiteral(": ") + problem));
+        QCOMPARE(blocks.names().size(), table.fields().size());
+        for (int i = 0; i < table.fields().size(); ++i)
+            QCOMPARE(QString::fromLatin1(blocks.names()[i]).trimmed(), table.fields()[i].name);
+        QCOMPARE(blocks.chainRecords(), qint64(table.recordCount()));
+        QByteArray mine(header.recordSize, '\0');
+        for (int r = 0; r < table.recordCount(); ++r) {
+            QVERIFY(blocks.read(r, mine.data(), problem));
+            QCOMPARE(mine, QByteArray(table.record(r), header.recordSize));
+        }
+        QVERIFY(!blocks.read(table.recordCount(), mine.data(), problem));
+    }
+    // The reversed table still reads in the order it was written.
+    paradox::Table reversed(dir.filePath(QStringLiteral("ters.db")));
+    const char *first = reversed.record(0);
+    QCOMPARE(paradox::decodeField(px::I, first, 4).integer, 1);
+
+    // A chain that leads past the file's end is refused, not read.
+    QFile broken(dir.filePath(QStringLiteral("duz.db")));
+    QVERIFY(broken.open(QIODevice::ReadWrite));
+    QByteArray bytes = broken.readAll();
+    paradox::Header header;
+    QCOMPARE(paradox::readHeader(bytes, bytes.size(), header), paradox::HeaderCheck::Ok);
+    bytes[header.headerSize] = char(0x70); // block 1 goes on to block 0x70
+    QVERIFY(broken.seek(0));
+    broken.write(bytes);
+    broken.close();
+    paradox::BlockFile blocks;
+    QString problem;
+    QVERIFY(!blocks.open(broken.fileName(), header, bytes.left(header.headerSize), problem));
+    QVERIFY2(problem.contains(QStringLiteral("veri bloğu")), qPrintable(problem));
 }
 
 void TestParadoxReader::badFiles_data()

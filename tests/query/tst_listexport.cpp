@@ -55,18 +55,21 @@ QStringList fileLines(const QString &path)
     return lines;
 }
 
-// The rows the query window's grid lists, as the file should hold them.
-QStringList gridLines(Dataset *ds)
+// A small school written straight into the file, with names a spreadsheet
+// would split or misread unless the file quotes them.
+void smallSchool(Database &db)
 {
-    QStringList lines{QStringLiteral("OKUL NO;ADI SOYADI;CİNSİYETİ;SINIFI")};
-    for (int row = 0; row < ds->viewRowCount(); ++row) {
-        lines << QStringLiteral("%1;%2;%3;%4")
-                     .arg(ds->cellValue(row, ds->fieldIndex("OB_OKUL_NO")).toLongLong())
-                     .arg(ds->cellText(row, ds->fieldIndex("OB_ADI_SOYADI")),
-                          ds->cellText(row, ds->fieldIndex("OB_CINSIYETI")),
-                          ds->cellText(row, ds->fieldIndex("OB_SINIFI")));
+    for (const QString &name : {QStringLiteral("9-A"), QStringLiteral("9-B")}) {
+        insertClass(db, name);
+        insertTeacher(db, QStringLiteral("Öğretmen ") + name, name);
     }
-    return lines;
+    insertStudent(db, 12, QStringLiteral("Şule Ünal"), QStringLiteral("9-B"),
+                  {{"OB_CINSIYETI", QStringLiteral("Kız")}});
+    insertStudent(db, 7, QStringLiteral("Çağrı \"Can\" Öz"), QStringLiteral("9-B"),
+                  {{"OB_CINSIYETI", QStringLiteral("Erkek")}});
+    insertStudent(db, 31, QStringLiteral("Ayşe; Nur Işık"), QStringLiteral("9-B"));
+    insertStudent(db, 3, QStringLiteral("İlkay Ünlü"), QStringLiteral("9-A"),
+                  {{"OB_CINSIYETI", QStringLiteral("Kız")}});
 }
 
 } // namespace
@@ -74,6 +77,7 @@ QStringList gridLines(Dataset *ds)
 class TestListExport : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void foundStudents_data();
     void foundStudents();
     void replacingAsksFirst();
@@ -81,6 +85,13 @@ private slots:
     void freeSqlRows();
     void freeSqlRefusals();
 };
+
+// Files are made under the mask most desktops use, which leaves a careless
+// file readable by everyone.
+void TestListExport::initTestCase()
+{
+    useCommonFileMask();
+}
 
 void TestListExport::foundStudents_data()
 {
@@ -92,7 +103,8 @@ void TestListExport::foundStudents_data()
 void TestListExport::foundStudents()
 {
     QFETCH(bool, reporting);
-    AppFixture f(true);
+    AppFixture f;
+    smallSchool(f.db());
     QTemporaryDir dir;
     Tfrm_anasayfa *main = f.context().frm_anasayfa;
     Tfrm_sorgulama *w = f.context().frm_sorgulama;
@@ -101,24 +113,23 @@ void TestListExport::foundStudents()
     QToolButton *button = reporting ? w->RzToolbarButton5 : w->SpeedButton6;
     QCOMPARE(button->text(), QStringLiteral("Dışa Aktar (CSV)..."));
     QVERIFY(button->isVisible());
-    w->Siniflar->setCurrentIndex(2);
+    w->Siniflar->setCurrentIndex(w->Siniflar->findText("9-B"));
     QTest::mouseClick(reporting ? w->RzToolbarButton2 : w->SpeedButton2, Qt::LeftButton);
     Dataset *ds = f.data().TKayitlar;
-    const int found = ds->recordCount();
-    QVERIFY(found > 5 && found < 300);
+    QCOMPARE(ds->recordCount(), 3);
 
     const QString path = dir.filePath("liste.csv");
     exportTo(button, path);
-    const QStringList lines = fileLines(path);
-    QCOMPARE(lines.size(), found + 1);
-    QCOMPARE(lines, gridLines(ds));
+    QCOMPARE(fileLines(path), QStringList({"OKUL NO;ADI SOYADI;CİNSİYETİ;SINIFI",
+                                           "7;\"Çağrı \"\"Can\"\" Öz\";Erkek;9-B",
+                                           "12;Şule Ünal;Kız;9-B", "31;\"Ayşe; Nur Işık\";;9-B"}));
+    QVERIFY(ownerOnly(path));
     QCOMPARE(f.messages.last().kind, MsgKind::Notice);
-    QCOMPARE(f.messages.last().text, QStringLiteral("%1 kayıt dışa aktarıldı:\r\n%2")
-                                         .arg(found)
-                                         .arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(f.messages.last().text,
+             QStringLiteral("3 kayıt dışa aktarıldı:\r\n%1").arg(QDir::toNativeSeparators(path)));
     // The window goes on as before: the filter is still there.
     QVERIFY(ds->filtered());
-    QCOMPARE(ds->recordCount(), found);
+    QCOMPARE(ds->recordCount(), 3);
 }
 
 void TestListExport::replacingAsksFirst()
@@ -142,16 +153,20 @@ void TestListExport::replacingAsksFirst()
     QVERIFY(f.messages.last().text.contains(QStringLiteral("Üzerine yazılsın mı?")));
     QCOMPARE(fileLines(path), QStringList({QStringLiteral("<no byte-order mark>")}));
 
+    // Replaced, the file is its owner's only, whoever could read the old one.
+    QVERIFY(!ownerOnly(path));
     f.messages.answer(MsgAnswer::Yes);
     exportTo(w->SpeedButton6, path);
-    QCOMPARE(fileLines(path).size(), 3);
+    QCOMPARE(fileLines(path), QStringList({"OKUL NO;ADI SOYADI;CİNSİYETİ;SINIFI",
+                                           "1;Ayşe Işık;;9-A", "2;Çağrı Öz;;9-A"}));
+    QVERIFY(ownerOnly(path));
 }
 
 void TestListExport::stopAtTheProgressBar()
 {
-    AppFixture f(true);
+    AppFixture f;
     f.db().execScript(
-        "WITH RECURSIVE n(i) AS (SELECT 5000 UNION ALL SELECT i + 1 FROM n WHERE i < 14699) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
         "INSERT INTO Veriler (OB_OKUL_NO, OB_ADI_SOYADI, OB_SINIFI) SELECT i, 'Öğrenci ' || i, "
         "'9-A' FROM n");
     QTemporaryDir dir;
@@ -186,19 +201,20 @@ void TestListExport::stopAtTheProgressBar()
     QCOMPARE(f.messages.last().text, QStringLiteral("Dışa aktarma durduruldu; dosya yazılmadı."));
     QCOMPARE(fileLines(path), QStringList({QStringLiteral("<no byte-order mark>")}));
 
-    // Again without stopping: all 10,000 rows.
+    // Again without stopping: all 10,000 rows, in school-number order.
     f.messages.answer(MsgAnswer::Yes);
     exportTo(w->SpeedButton6, path);
-    const QStringList lines = fileLines(path);
-    QCOMPARE(lines.size(), 10001);
-    QCOMPARE(lines, gridLines(f.data().TKayitlar));
+    QStringList expected{"OKUL NO;ADI SOYADI;CİNSİYETİ;SINIFI"};
+    for (int no = 1; no <= 10000; ++no)
+        expected << QStringLiteral("%1;Öğrenci %1;;9-A").arg(no);
+    QCOMPARE(fileLines(path), expected);
 }
 
 void TestListExport::freeSqlRows()
 {
     AppFixture f(true);
     QTemporaryDir dir;
-    TSerbestSQL w;
+    TSerbestSQL w(f.data(), *f.context().frmsqlyardim);
     w.show();
     QCOMPARE(w.SpeedButton7->text(), QStringLiteral("Dışa Aktar (CSV)..."));
     w.KOD->setPlainText("SELECT OB_OKUL_NO, OB_ADI_SOYADI, OB_DOGUM_YILI, OS_BOY\nFROM Veriler\n"
@@ -228,7 +244,7 @@ void TestListExport::freeSqlRefusals()
 {
     AppFixture f;
     QTemporaryDir dir;
-    TSerbestSQL w;
+    TSerbestSQL w(f.data(), *f.context().frmsqlyardim);
     w.show();
     // Nothing run yet.
     QTest::mouseClick(w.SpeedButton7, Qt::LeftButton);

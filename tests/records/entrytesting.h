@@ -34,8 +34,10 @@ inline void seedSchool(Database &db)
                   {{QStringLiteral("OG1_SINIF_OGRETMENI"), QStringLiteral("Murat DEMİR")}});
 }
 
+// The entry window with its pages made, as it has them once it was opened.
 inline Tfrm_kayit_girisi *window(AppFixture &f)
 {
+    f.context().frm_kayit_girisi->ensurePages();
     return f.context().frm_kayit_girisi;
 }
 

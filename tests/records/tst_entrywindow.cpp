@@ -126,7 +126,7 @@ void TestEntryWindow::openingSetsModeCommandsAndCount()
     QStringList classes;
     for (int i = 0; i < w->Siniflar->count(); ++i)
         classes << w->Siniflar->itemText(i);
-    QCOMPARE(classes, QStringList({"", "9-AB", "9-A"}));
+    QCOMPARE(classes, QStringList({"", "9-A", "9-AB"}));
     QCOMPARE(w->Siniflar->currentIndex(), -1);
 }
 

@@ -75,7 +75,8 @@ void TestRecordBrowser::search_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QList<int>>("found");
 
-    const QList<int> everyone{5, 1, 3, 8, 2, 4, 6, 7, 9, 10};
+    // Class by class in the school's order (10-A after 9-B), then by number.
+    const QList<int> everyone{1, 3, 8, 2, 4, 6, 7, 9, 10, 5};
     QTest::newRow("nothing given") << ""
                                    << ""
                                    << "" << false << QString() << everyone;
@@ -93,7 +94,7 @@ void TestRecordBrowser::search_data()
     QTest::newRow("name, letter case ignored")
         << ""
         << ""
-        << "ay" << true << "([OB_ADI_SOYADI] = 'ay*')" << QList<int>{5, 1, 4};
+        << "ay" << true << "([OB_ADI_SOYADI] = 'ay*')" << QList<int>{1, 4, 5};
     QTest::newRow("dotless i folds")
         << ""
         << ""
@@ -266,7 +267,7 @@ void TestRecordBrowser::classListAfterTeachersWindow()
     QStringList classes;
     for (int i = 0; i < w->Siniflar->count(); ++i)
         classes << w->Siniflar->itemText(i);
-    QCOMPARE(classes, QStringList({"", "9-AB", "9-A", "9-B", "10-C"}));
+    QCOMPARE(classes, QStringList({"", "9-A", "9-AB", "9-B", "10-C"}));
     QCOMPARE(w->Siniflar->currentIndex(), -1);
 }
 

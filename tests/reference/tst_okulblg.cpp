@@ -61,7 +61,7 @@ private slots:
 void TestOkulBlg::firstSaveThenLaterSaves()
 {
     AppFixture f;
-    Tfrm_okulblg w;
+    Tfrm_okulblg w(f.data());
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QCOMPARE(w.windowTitle(), QStringLiteral("OKUL BİLGİLERİ"));
@@ -107,7 +107,7 @@ void TestOkulBlg::keysFromInsideTheMemo()
     storeSchool(f.db());
     const QString before = stored(f.db(), "ADRES").toString();
     {
-        Tfrm_okulblg w;
+        Tfrm_okulblg w(f.data());
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         retype(w.DBMemo1, QStringLiteral("Kale Mah. 12"));
@@ -123,7 +123,7 @@ void TestOkulBlg::keysFromInsideTheMemo()
     }
     // Nothing stays pending for the next opening to save by surprise.
     QCOMPARE(f.data().TOkul_Blg->state(), Dataset::State::Browse);
-    Tfrm_okulblg again;
+    Tfrm_okulblg again(f.data());
     again.show();
     QTest::mouseClick(again.RzButton4, Qt::LeftButton);
     QCOMPARE(stored(f.db(), "ADRES").toString(), saved ? QStringLiteral("Kale Mah. 12") : before);
@@ -134,7 +134,7 @@ void TestOkulBlg::cancelRestoresEveryBox()
 {
     AppFixture f;
     storeSchool(f.db());
-    Tfrm_okulblg w;
+    Tfrm_okulblg w(f.data());
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     const QStringList before = boxTexts(w);

@@ -79,12 +79,16 @@ private slots:
     void arialOrItsStandInDrawsTurkishLetters();
     void fieldTextsUseDisplayFormats_data();
     void fieldTextsUseDisplayFormats();
-    void fixedBoxesWrapAndAutoSizedTextsFit();
+    void textsFitTheirRoom_data();
+    void textsFitTheirRoom();
+    void textsAreInTheCellsTheyAreWrittenIn();
     void recordBeingEditedPrintsItsUnsavedValues();
     void boundReportPrintsAPagePerRecordInOrder();
     void emptyBoundReportPrintsOneEmptyPage();
     void printHandlersRunBeforeTheBandIsDrawn();
     void previewLetsGoOfAFreedPageList();
+    void screenLinesAreAsLongAsOnPaper_data();
+    void screenLinesAreAsLongAsOnPaper();
     void painterCrossesTickedBoxes();
     void pdfHoldsSearchableTurkishText();
     void pdfToUnwritablePlaceWritesNothing();
@@ -145,32 +149,144 @@ void TestEngine::fieldTextsUseDisplayFormats()
     QCOMPARE(ticks(*list, 0), boxes);
 }
 
-void TestEngine::fixedBoxesWrapAndAutoSizedTextsFit()
+void TestEngine::textsFitTheirRoom_data()
 {
+    QTest::addColumn<bool>("autoSized");
+    QTest::addColumn<QRectF>("box"); // auto-sized: only its corner counts
+    QTest::addColumn<QRectF>("room");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("points"); // 0: smaller than 10, not below 7
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("cut");
+    const QRectF low(10, 10, 23.0, 4.7);  // a 5 mm cell, less its outline
+    const QRectF high(10, 10, 53.2, 5.7); // a 6.6 mm cell: room for two small lines
+    const QString address = "Cumhuriyet Mahallesi Atatürk Bulvarı Şehitler Sokak No 12 Daire 4";
+    QTest::newRow("fits: as it is")
+        << true << QRectF(10, 10, 0, 0) << low << "Doğum Yeri" << 10.0 << 1 << false;
+    QTest::newRow("a little too wide: smaller")
+        << true << QRectF(10, 10, 0, 0) << low << "Annesi ve babası" << 0.0 << 1 << false;
+    QTest::newRow("too wide at 7 pt in a low cell: cut")
+        << true << QRectF(10, 10, 0, 0) << low << "100.000.000 ile 200.000.000 TL Arası" << 7.0 << 1
+        << true;
+    QTest::newRow("too wide at 7 pt in a high cell: two lines")
+        << true << QRectF(10, 10, 0, 0) << high << "Muhammed Mustafa Abdurrahman Karaosmanoğlu"
+        << 0.0 << 2 << false;
+    QTest::newRow("too wide for two lines: the second cut")
+        << true << QRectF(10, 10, 0, 0) << high << address + " " + address << 7.0 << 2 << true;
+    QTest::newRow("no room given: the paper")
+        << true << QRectF(150, 10, 0, 0) << QRectF() << address << 10.0 << 2 << false;
+    QTest::newRow("fixed box: its lines as they come")
+        << false << QRectF(10, 10, 56.6, 11.1) << QRectF(10, 10, 57, 12)
+        << "Cumhuriyet Mah. Atatürk Bulvarı No 12" << 10.0 << 2 << false;
+    QTest::newRow("fixed box: smaller, every word kept")
+        << false << QRectF(10, 10, 56.6, 11.1) << QRectF(10, 10, 57, 12) << address << 0.0 << 2
+        << false;
+    QTest::newRow("fixed box: the last line cut")
+        << false << QRectF(10, 10, 56.6, 11.1) << QRectF(10, 10, 57, 12)
+        << address + " " + address + " " + address << 7.0 << 4 << true;
+    QTest::newRow("one-line box: smaller")
+        << false << QRectF(10, 10, 11.9, 0) << low << "ĞĞĞĞĞ" << 0.0 << 1 << false;
+    QTest::newRow("one-line box narrowed to its cell")
+        << false << QRectF(10, 10, 40, 0) << low << "Kız Kardeş Sayısı" << 0.0 << 1 << false;
+}
+
+// A text that does not fit shrinks down to 7 pt, then breaks into lines where
+// its room has space for two, and is otherwise cut with "…": inside its room
+// whatever it says.
+void TestEngine::textsFitTheirRoom()
+{
+    QFETCH(bool, autoSized);
+    QFETCH(QRectF, box);
+    QFETCH(QRectF, room);
+    QFETCH(QString, text);
+    QFETCH(double, points);
+    QFETCH(int, lines);
+    QFETCH(bool, cut);
     PageList list;
     PageBuilder b(list);
     b.newPage();
     const FontSpec font;
-    const QString address = "Cumhuriyet Mahallesi Atatürk Bulvarı Şehitler Sokak No 12 Daire 4 "
-                            "Çankaya Ankara Türkiye";
-    const QRectF box(10, 10, 56.6, 11.1);
-    b.boxText(box, address, font);
-    const QRectF line = b.autoText(QPointF(5, 30), "Doğum Yeri", font);
+    if (autoSized)
+        b.autoText(box.topLeft(), text, font, false, room);
+    else
+        b.boxText(box, text, font, Qt::AlignHCenter, false, room);
     list.finishBuilding();
+    const Primitive &p = list.pages[0].items[0];
+    const FontSpec &used = list.font(p.font);
+    const QStringList printed = list.string(p.ref).split('\n');
 
-    const Primitive &wrapped = list.pages[0].items[0];
-    QVERIFY(wrapped.flags & primflag::Wrapped);
-    QCOMPARE(wrapped.rect(), QRectF(QPointF(10, 10), QSizeF(float(56.6), float(11.1))));
-    const QStringList lines = list.string(wrapped.ref).split('\n');
-    // As many lines as the box is high, each within its width, the words kept whole.
-    QCOMPARE(lines.size(), int(11.1 / lineHeight(font)));
-    for (const QString &l : lines)
-        QVERIFY2(textWidth(font, l) <= 56.6 + 0.01, qPrintable(l));
-    QVERIFY(address.startsWith(lines.join(' ')));
+    if (points > 0)
+        QCOMPARE(used.pointSize, points);
+    else
+        QVERIFY2(used.pointSize < 10 && used.pointSize >= 7,
+                 qPrintable(QString::number(used.pointSize)));
+    QCOMPARE(printed.size(), lines);
+    QCOMPARE(bool(p.flags & primflag::Wrapped), lines > 1);
+    QCOMPARE(printed.last().endsWith(QChar(0x2026)), cut);
+    QString whole = printed.join(' ');
+    if (cut) {
+        whole.chop(1);
+        QVERIFY2(text.startsWith(whole), qPrintable(whole));
+    } else {
+        QVERIFY2(QString(text).remove(' ') == QString(whole).remove(' '), qPrintable(whole));
+    }
+    // Inside the room, and inside the box where it has one.
+    const QRectF limit = room.isNull() ? QRectF(0, 0, 210, 297) : room;
+    const double right = autoSized ? limit.right() : qMin(limit.right(), box.right());
+    for (const QString &l : printed)
+        QVERIFY2(p.x + textWidth(used, l) <= right + 0.01, qPrintable(l));
+    const double bottom = autoSized || box.height() == 0 ? limit.bottom() : box.bottom();
+    QVERIFY(p.y + lines * lineHeight(used) <= bottom + 0.01);
+    if (!cut && points == 0 && lines == 1) {
+        // As large as fits.
+        FontSpec larger = used;
+        larger.pointSize += 0.25;
+        QVERIFY(p.x + textWidth(larger, text) > right);
+    }
+    QCOMPARE(p.flags & primflag::AlignMask,
+             autoSized ? primflag::AlignLeft : primflag::AlignCenter);
+}
 
-    QCOMPARE(line.width(), textWidth(font, "Doğum Yeri"));
-    QCOMPARE(line.height(), lineHeight(font));
-    QVERIFY(!(list.pages[0].items[1].flags & primflag::Wrapped));
+void TestEngine::textsAreInTheCellsTheyAreWrittenIn()
+{
+    Report r("Test");
+    const auto cell = [&r](double x1, double x2, double y, double h) {
+        Element e;
+        e.kind = ElementKind::Cell;
+        e.x = tenths(x1);
+        e.y = tenths(y);
+        e.w = tenths(x2) - tenths(x1);
+        e.h = tenths(h);
+        r.add(e);
+    };
+    const auto caption = [&r](double x, double y) {
+        Element e;
+        e.text = "Okul No";
+        e.x = tenths(x);
+        e.y = tenths(y);
+        r.add(e);
+    };
+    // Two rows of a caption and a value cell; the outlines overlap.
+    cell(1.6, 35.7, 17.2, 5.0);
+    cell(35.5, 93.7, 17.2, 5.0);
+    cell(1.6, 35.7, 22.0, 5.0);
+    cell(1.6, 93.7, 40.0, 20.0);
+    cell(30.0, 50.0, 45.0, 5.0);
+    caption(2.4, 17.5);  // 4
+    caption(36.3, 17.5); // 5: the value cell, not the caption cell it touches
+    caption(2.4, 22.3);  // 6: its own row, not the row above reaching down to 22.2
+    caption(31.0, 45.3); // 7: the inner of two nested cells
+    caption(120.0, 1.3); // 8: in no cell
+    const std::vector<QRectF> rooms = r.textRooms();
+    const auto inside = [](double x1, double x2, double y, double h) {
+        return QRectF(10 + x1, 10 + y, x2 - x1 - 0.3, h - 0.1);
+    };
+    QVERIFY(rooms[0].isNull());
+    QCOMPARE(rooms[5], inside(1.6, 35.7, 17.2, 5.0));
+    QCOMPARE(rooms[6], inside(35.5, 93.7, 17.2, 5.0));
+    QCOMPARE(rooms[7], inside(1.6, 35.7, 22.0, 5.0));
+    QCOMPARE(rooms[8], inside(30.0, 50.0, 45.0, 5.0));
+    QCOMPARE(rooms[9], QRectF(10, 10, 190, 277)); // the printable area
 }
 
 void TestEngine::recordBeingEditedPrintsItsUnsavedValues()
@@ -280,6 +396,49 @@ void TestEngine::previewLetsGoOfAFreedPageList()
     QVERIFY(preview.pageList() == nullptr);
     preview.resize(300, 300);
     preview.grab(); // paints nothing, crashes nothing
+}
+
+void TestEngine::screenLinesAreAsLongAsOnPaper_data()
+{
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<double>("points");
+    // Sizes that fall between whole pixels of the screen, the preview's
+    // zooms and the screenshots.
+    for (double dpi : {72.0, 96.0, 110.0, 120.0, 600.0}) {
+        for (double points : {7.0, 9.5, 10.0, 10.75})
+            QTest::addRow("%g dpi, %g pt", dpi, points) << dpi << points;
+    }
+}
+
+// A line drawn on a screen or a printer ends where it was measured to end, so
+// a text that fits its cell on paper fits it in the preview too.
+void TestEngine::screenLinesAreAsLongAsOnPaper()
+{
+    QFETCH(double, dpi);
+    QFETCH(double, points);
+    PageList list;
+    list.paperSize = QSizeF(150, 20);
+    PageBuilder b(list);
+    b.newPage();
+    FontSpec font;
+    font.pointSize = points;
+    const QString text = "Kahramanmaraşlıoğulları Mühendisliği ĞWĞWĞWĞW Değerlendirir";
+    const QRectF line = b.autoText(QPointF(5, 5), text, font);
+    list.finishBuilding();
+    const QImage page = pagepainter::render(list, 0, dpi);
+    int right = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = right; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < 160)
+                right = x;
+        }
+    }
+    const double inkEnd = (right + 1) * 25.4 / dpi;
+    const double pixel = 25.4 / dpi;
+    // The last letter's ink ends within its advance; a pixel of rounding either way.
+    QVERIFY2(
+        inkEnd <= line.right() + pixel && inkEnd >= line.right() - 0.6 - pixel,
+        qPrintable(QString("ink ends at %1 mm, the line at %2 mm").arg(inkEnd).arg(line.right())));
 }
 
 void TestEngine::painterCrossesTickedBoxes()

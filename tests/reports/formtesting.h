@@ -29,8 +29,11 @@ struct Expect {
     // the cell's edge: x is then the edge and inCell true.
     bool inCell = false;
     bool checkText = true;
-    // A heading whose place the layout leaves open: anywhere from x to xMax.
-    double xMax = -1;
+    // A value in a narrow cell, which a long one may not fit: printed whole,
+    // or its start followed by "…".
+    bool mayBeCut = false;
+    // A caption centred in the cell from x to centredTo.
+    double centredTo = -1;
     // A caption whose height the layout leaves open: from y - yBelow to y.
     double yBelow = 0;
 };
@@ -50,11 +53,18 @@ inline Expect inCell(double cellX, double cellY, const QString &t)
     e.inCell = true;
     return e;
 }
-// A heading somewhere inside the cell from x1 to x2, 0.3 mm below its top.
-inline Expect heading(double x1, double x2, double y, const QString &t)
+// A caption centred between the cell edges x1 and x2, its top at y.
+inline Expect centred(double x1, double x2, double y, const QString &t)
 {
-    Expect e{PrimitiveKind::Text, x1, y + 0.3, -1, -1, t};
-    e.xMax = x2;
+    Expect e{PrimitiveKind::Text, x1, y, -1, -1, t};
+    e.centredTo = x2;
+    return e;
+}
+// A value in a narrow cell whose left edge is x and top y.
+inline Expect narrowCell(double cellX, double cellY, const QString &t)
+{
+    Expect e = inCell(cellX, cellY, t);
+    e.mayBeCut = true;
     return e;
 }
 // A box's caption 4.8 mm to its right, no lower than the box's top.
@@ -103,9 +113,14 @@ inline bool matches(const PageList &list, const Primitive &p, const Expect &e, Q
         return false;
     const double x = p.x - origin.x();
     const double y = p.y - origin.y();
-    const bool xOk = e.inCell     ? (x >= e.x + 0.5 - 1e-4 && x <= e.x + 1.1 + 1e-4)
-                     : e.xMax > 0 ? (x >= e.x && x + p.w <= e.xMax + 1e-4)
-                                  : near(x, e.x);
+    const quint8 align = p.flags & report::primflag::AlignMask;
+    bool xOk = near(x, e.x);
+    if (e.inCell) // left-aligned, a little right of the cell's edge
+        xOk =
+            align == report::primflag::AlignLeft && x >= e.x + 0.5 - 1e-4 && x <= e.x + 1.1 + 1e-4;
+    else if (e.centredTo > 0)
+        xOk = align == report::primflag::AlignCenter &&
+              std::fabs(x + p.w / 2 - (e.x + e.centredTo) / 2) <= 0.3;
     const bool yOk = e.yBelow > 0 ? (y >= e.y - e.yBelow - 1e-4 && y <= e.y + 1e-4) : near(y, e.y);
     if (!xOk || !yOk)
         return false;
@@ -120,6 +135,8 @@ inline bool matches(const PageList &list, const Primitive &p, const Expect &e, Q
     if (p.kind == PrimitiveKind::Text || p.kind == PrimitiveKind::RotatedText) {
         QString printed = list.string(p.ref);
         printed.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (e.mayBeCut && printed.endsWith(QChar(0x2026)))
+            return e.text.startsWith(printed.chopped(1));
         return printed == e.text;
     }
     return true;

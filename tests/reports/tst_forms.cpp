@@ -83,7 +83,7 @@ QList<Expect> identificationLayout(const QVariantMap &v)
         {"İş Telefonu", "AN_IS_TELEFONU", "BA_IS_TELEFONU"},
     };
     e << cell(1.6, 50.0, 77.5) << cell(49.7, 119.3, 77.5) << cell(119.1, 188.7, 77.5);
-    e << heading(1.6, 50.0, 77.5, "AİLE BİLGİLERİ") << text(79.6, 77.8, "ANNE")
+    e << inCell(1.6, 77.5, "AİLE BİLGİLERİ") << text(79.6, 77.8, "ANNE")
       << text(149.0, 77.8, "BABA");
     for (int i = 0; i < 13; ++i) {
         const double y = 82.3 + 4.76 * i;
@@ -94,7 +94,7 @@ QList<Expect> identificationLayout(const QVariantMap &v)
     QTEST_ASSERT(qAbs(82.3 + 4.76 * 12 - 139.4) < 0.05);
 
     // Siblings.
-    e << cell(1.6, 188.7, 146.6) << heading(1.6, 188.7, 146.6, "DİĞER BİLGİLER");
+    e << cell(1.6, 188.7, 146.6) << inCell(1.6, 146.6, "DİĞER BİLGİLER");
     const struct {
         double x1, x2;
         const char *caption, *field;
@@ -106,18 +106,17 @@ QList<Expect> identificationLayout(const QVariantMap &v)
                     {95.8, 123.3, "Çalışan Kardeş Sayısı", "DI_CALISAN", 101.6}};
     for (const auto &s : siblings) {
         e << cell(s.x1, s.x2, 151.3, 9.8) << cell(s.x1, s.x2, 160.9)
-          << inCell(s.x1, 151.3, s.caption) << boxText(s.box, 161.2, 15.9, -1, val(s.field));
+          << centred(s.x1, s.x2, 151.6, s.caption) << boxText(s.box, 161.2, 15.9, -1, val(s.field));
     }
     e << cell(123.0, 188.6, 151.3, 9.8) << cell(123.0, 188.6, 160.9);
-    Expect q = inCell(123.0, 151.3, "Özürlü Kardeşi Var Mı?");
-    e << q;
-    q = inCell(123.0, 155.5, "(Varsa açıklamalar bölümüne yazın)");
-    e << q << text(124.1, 161.2, val("DI_OZURLU_VARMI"));
+    e << centred(123.0, 188.6, 151.6, "Özürlü Kardeşi Var Mı?")
+      << centred(123.0, 188.6, 155.8, "(Varsa açıklamalar bölümüne yazın)")
+      << text(124.1, 161.2, val("DI_OZURLU_VARMI"));
     e << cell(1.6, 23.3, 165.6) << cell(23.0, 188.6, 165.6) << inCell(1.6, 165.6, "Açıklamalar")
       << inCell(23.0, 165.6, val("DI_ACIKLAMA"));
 
     // School and home.
-    e << cell(1.6, 101.9, 172.5) << heading(1.6, 101.9, 172.5, "ÖĞRENCİNİN GENEL DURUMU");
+    e << cell(1.6, 101.9, 172.5) << inCell(1.6, 172.5, "ÖĞRENCİNİN GENEL DURUMU");
     const struct {
         double y;
         const char *lc, *lf, *rc, *rf;
@@ -146,14 +145,14 @@ QList<Expect> identificationLayout(const QVariantMap &v)
             e << cell(1.6, 36.3, r.y) << cell(36.0, 101.9, r.y) << inCell(1.6, r.y, r.lc)
               << inCell(36.0, r.y, val(r.lf));
         e << cell(101.6, 164.8, r.y) << cell(164.6, 188.7, r.y) << inCell(101.6, r.y, r.rc)
-          << inCell(164.6, r.y, val(r.rf));
+          << narrowCell(164.6, r.y, val(r.rf));
     }
     e << cell(1.6, 59.5, 220.1) << cell(59.3, 188.7, 220.1)
       << inCell(1.6, 220.1, "Boş Zamanlarını Nasıl Değerlendirir?")
       << inCell(59.3, 220.1, val("OG1_BOS_ZAMAN"));
 
     // Health.
-    e << cell(1.6, 188.7, 226.7) << heading(1.6, 188.7, 226.7, "ÖĞRENCİNİN GENEL DURUMU");
+    e << cell(1.6, 188.7, 226.7) << inCell(1.6, 226.7, "ÖĞRENCİNİN GENEL DURUMU");
     for (double y : {231.5, 236.3})
         e << cell(1.6, 15.1, y) << cell(14.8, 31.7, y) << cell(31.5, 78.6, y)
           << cell(78.3, 188.6, y);

@@ -39,30 +39,6 @@ void chooseFile(const QString &file, std::function<void(QWidget *)> then = {})
     });
 }
 
-// Closes and counts every modal window but the file dialogs that comes up
-// while it lives.
-class ModalWatch {
-public:
-    ModalWatch()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (modal && !qobject_cast<QFileDialog *>(modal)) {
-                ++seen;
-                if (auto *dialog = qobject_cast<QDialog *>(modal))
-                    dialog->reject();
-                else
-                    modal->close();
-            }
-        });
-        m_timer.start(5);
-    }
-    int seen = 0;
-
-private:
-    QTimer m_timer;
-};
-
 // The preview of one student's identification form, or of all found ones.
 struct Previewed : ReportFixture {
     explicit Previewed(bool all = false)
@@ -80,6 +56,7 @@ struct Previewed : ReportFixture {
 class TestPreview : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void hiddenUntilAReportIsShown();
     void onePageForm();
     void pagingThroughFoundStudents();
@@ -96,8 +73,15 @@ private slots:
     void damagedReportFileIsRefused();
     void pdfButtonWritesTheShownPages();
     void f12AndExitHide();
-    void withoutPageListNothingHappens();
+    void closingTheReportsEmptiesThePreview();
 };
+
+// Files are made under the mask most desktops use, which leaves a careless
+// file readable by everyone.
+void TestPreview::initTestCase()
+{
+    useCommonFileMask();
+}
 
 void TestPreview::hiddenUntilAReportIsShown()
 {
@@ -352,6 +336,7 @@ void TestPreview::savedReportReopensInItsOwnViewer()
     chooseFile(file);
     r.click("RzToolbarButton9");
     QVERIFY(QFile::exists(file + ".QRP")); // the default extension
+    QVERIFY(ownerOnly(file + ".QRP"));
     const report::PageList *shown = w->Sonuc->pageList();
     QVERIFY(report::reportfile::load(file + ".QRP")->sameContent(*shown));
 
@@ -392,12 +377,12 @@ void TestPreview::cancelledOrMissingFilesDoNothing()
     r.click("RzToolbarButton1");
     // A name that is no file: the dialog takes it, nothing opens.
     r.preview->OpenDialog1->setFileMode(QFileDialog::AnyFile);
-    ModalWatch watch;
+    ModalWatch watch(ModalWatch::AllButFileDialogs);
     chooseFile(out.base() + "/yok.QRP");
     r.click("RzToolbarButton1");
     r.preview->OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     QCOMPARE(r.preview->OpenDialog1->result(), int(QDialog::Accepted));
-    QCOMPARE(watch.seen, 0);
+    QCOMPARE(watch.seen, QStringList());
     QCOMPARE(r.f.messages.count(), 0);
 }
 
@@ -431,6 +416,7 @@ void TestPreview::pdfButtonWritesTheShownPages()
     r.click("RzToolbarButton13");
     QFile f(pdf + ".pdf");
     QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(ownerOnly(f.fileName()));
     const QByteArray bytes = f.readAll();
     QVERIFY(bytes.startsWith("%PDF-"));
     QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
@@ -457,27 +443,47 @@ void TestPreview::f12AndExitHide()
     QVERIFY(r.query->isVisible());
 }
 
-void TestPreview::withoutPageListNothingHappens()
+void TestPreview::closingTheReportsEmptiesThePreview()
 {
     Previewed r(true);
-    // Going back to the main window frees the report sets and their pages.
+    TRAPOR_GORUNUMLERI *w = r.preview;
+    const char *const needPages[] = {"RzToolbarButton11", "RzToolbarButton2", "RzToolbarButton3",
+                                     "RzToolbarButton12", "RzToolbarButton5", "RzToolbarButton9",
+                                     "RzToolbarButton13"};
+    const char *const others[] = {"RzToolbarButton8", "RzToolbarButton6",  "RzToolbarButton7",
+                                  "RzToolbarButton1", "RzToolbarButton10", "RzToolbarButton4"};
+    for (const char *b : needPages)
+        QVERIFY2(r.button(b)->isEnabled(), b);
+    // Going back to the main window frees the report sets and their pages:
+    // the preview says so at once, and what needs pages cannot be pressed.
     QTest::mouseClick(r.query->RzToolbarButton3, Qt::LeftButton);
     QVERIFY(r.f.context().BulkReports == nullptr);
     QVERIFY(r.preview->Sonuc->pageList() == nullptr);
-    for (const char *b : {"RzToolbarButton3", "RzToolbarButton11", "RzToolbarButton12"}) {
-        r.click(b);
-        QCOMPARE(r.preview->panelText(1), QString("Sayfa : 0 / 0"));
-    }
+    QCOMPARE(w->panelText(1), QString("Sayfa : 0 / 0"));
+    QCOMPARE(w->panelText(2), QString("Aktif Rapor :"));
+    for (const char *b : needPages)
+        QVERIFY2(!r.button(b)->isEnabled(), b);
+    for (const char *b : others)
+        QVERIFY2(r.button(b)->isEnabled(), b);
     ModalWatch watch;
-    r.click("RzToolbarButton9");
-    r.click("RzToolbarButton13");
-    r.click("RzToolbarButton5");
-    QTest::qWait(50);
-    QCOMPARE(watch.seen, 0);
+    for (const char *b : needPages)
+        r.click(b);
+    QCOMPARE(watch.seen, QStringList());
     QVERIFY(r.printer.jobs.isEmpty());
     QCOMPARE(r.f.messages.count(), 0);
+    QCOMPARE(w->panelText(1), QString("Sayfa : 0 / 0"));
     r.click("RzToolbarButton6");
-    QCOMPARE(r.preview->panelText(0), QString("Görünüm % 125"));
+    QCOMPARE(w->panelText(0), QString("Görünüm % 125"));
+
+    // The next report shown brings them back.
+    r.openReporting();
+    r.item(r.query, "renciTanmaFii1")->trigger();
+    QCOMPARE(w->panelText(1), QString("Sayfa : 1 / 12"));
+    QCOMPARE(w->panelText(2), "Aktif Rapor :" + identificationTitle);
+    for (const char *b : needPages)
+        QVERIFY2(r.button(b)->isEnabled(), b);
+    r.click("RzToolbarButton5");
+    QCOMPARE(r.printer.jobs.size(), 1);
 }
 
 VELMORA_TEST_MAIN(TestPreview)

@@ -165,39 +165,47 @@ void TestReportMenus::noStudentNoReportSets()
     QVERIFY(!f.context().frm_sorgulama->isVisible());
 }
 
-// Item, whether it previews (or prints), the report title, the pages: 1 for the
-// selected student (Oğuz Kaya of 9-B), 4 for the found students of 9-B.
+// Item, whether it previews (or prints), the report it runs (its set's
+// QuickRep1 notebook, QuickRep2 identification form or Cuzdan_Ornegi card) and
+// that report's title, the pages: 1 for the selected student (Oğuz Kaya of
+// 9-B), 4 for the found students of 9-B; whether the set is the bulk one.
 void TestReportMenus::everyQueryItemRunsItsReport_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<bool>("preview");
+    QTest::addColumn<QString>("report");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("pages");
     QTest::addColumn<bool>("bulk");
     const QString gozlem = "ÖĞRENCİ GÖZLEM DEFTERİ ÖNİZLEME GÖRÜNÜMÜ";
     const QString cuzdan = "Erkek Nüfus Cüzdanı Örneği";
     QTest::newRow("selected, show, identification")
-        << "renciTanmaFii3" << true << identificationTitle << 1 << false;
+        << "renciTanmaFii3" << true << "QuickRep2" << identificationTitle << 1 << false;
     QTest::newRow("selected, show, notebook")
-        << "renciGzlemDefteri3" << true << gozlem << 1 << false;
-    QTest::newRow("selected, show, card") << "NfusCzdanrnei3" << true << cuzdan << 1 << false;
+        << "renciGzlemDefteri3" << true << "QuickRep1" << gozlem << 1 << false;
+    QTest::newRow("selected, show, card")
+        << "NfusCzdanrnei3" << true << "Cuzdan_Ornegi" << cuzdan << 1 << false;
     QTest::newRow("selected, print, identification")
-        << "renciTanmaFii4" << false << identificationTitle << 1 << false;
+        << "renciTanmaFii4" << false << "QuickRep2" << identificationTitle << 1 << false;
     QTest::newRow("selected, print, notebook")
-        << "renciGzlemDefteri4" << false << gozlem << 1 << false;
-    QTest::newRow("selected, print, card") << "NfusCzdanrnei4" << false << cuzdan << 1 << false;
+        << "renciGzlemDefteri4" << false << "QuickRep1" << gozlem << 1 << false;
+    QTest::newRow("selected, print, card")
+        << "NfusCzdanrnei4" << false << "Cuzdan_Ornegi" << cuzdan << 1 << false;
     QTest::newRow("found, show, identification")
-        << "renciTanmaFii1" << true << identificationTitle << 4 << true;
-    QTest::newRow("found, show, notebook") << "renciGzlemDefteri1" << true << gozlem << 4 << true;
+        << "renciTanmaFii1" << true << "QuickRep2" << identificationTitle << 4 << true;
+    QTest::newRow("found, show, notebook")
+        << "renciGzlemDefteri1" << true << "QuickRep1" << gozlem << 4 << true;
     QTest::newRow("found, print, identification")
-        << "renciTanmaFii2" << false << identificationTitle << 4 << true;
-    QTest::newRow("found, print, notebook") << "renciGzlemDefteri2" << false << gozlem << 4 << true;
+        << "renciTanmaFii2" << false << "QuickRep2" << identificationTitle << 4 << true;
+    QTest::newRow("found, print, notebook")
+        << "renciGzlemDefteri2" << false << "QuickRep1" << gozlem << 4 << true;
 }
 
 void TestReportMenus::everyQueryItemRunsItsReport()
 {
     QFETCH(QString, item);
     QFETCH(bool, preview);
+    QFETCH(QString, report);
     QFETCH(QString, title);
     QFETCH(int, pages);
     QFETCH(bool, bulk);
@@ -215,12 +223,12 @@ void TestReportMenus::everyQueryItemRunsItsReport()
     QAction *a = r.item(r.query, qPrintable(item));
     QVERIFY(a && a->isEnabled());
     a->trigger();
-    const bool card = title.startsWith("Erkek");
+    const bool card = report == "Cuzdan_Ornegi";
     AppContext &c = r.f.context();
     Tfrm_raporlar *set = bulk ? static_cast<Tfrm_raporlar *>(c.BulkReports) : c.SingleReports;
-    report::Report *expected = card                                 ? set->Cuzdan_Ornegi
-                               : title.startsWith("ÖĞRENCİ GÖZLEM") ? set->QuickRep1
-                                                                    : set->QuickRep2;
+    QVERIFY(set);
+    auto *expected = set->findChild<report::Report *>(report, Qt::FindDirectChildrenOnly);
+    QVERIFY(expected);
     QCOMPARE(expected->title, title);
     QVERIFY(expected->pageList());
     if (preview) {
@@ -249,21 +257,25 @@ void TestReportMenus::everyEntryItemRunsItsReport_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<bool>("preview");
+    QTest::addColumn<QString>("report");
     QTest::addColumn<QString>("title");
     const QString gozlem = "ÖĞRENCİ GÖZLEM DEFTERİ ÖNİZLEME GÖRÜNÜMÜ";
     const QString cuzdan = "Erkek Nüfus Cüzdanı Örneği";
-    QTest::newRow("show, identification") << "renciTanmaFii3" << true << identificationTitle;
-    QTest::newRow("show, notebook") << "renciGzlemDefteri2" << true << gozlem;
-    QTest::newRow("show, card") << "NfusCzdanrnei2" << true << cuzdan;
-    QTest::newRow("print, identification") << "renciTanmaFii2" << false << identificationTitle;
-    QTest::newRow("print, notebook") << "renciGzlemDefteri1" << false << gozlem;
-    QTest::newRow("print, card") << "NfusCzdanrnei1" << false << cuzdan;
+    QTest::newRow("show, identification")
+        << "renciTanmaFii3" << true << "QuickRep2" << identificationTitle;
+    QTest::newRow("show, notebook") << "renciGzlemDefteri2" << true << "QuickRep1" << gozlem;
+    QTest::newRow("show, card") << "NfusCzdanrnei2" << true << "Cuzdan_Ornegi" << cuzdan;
+    QTest::newRow("print, identification")
+        << "renciTanmaFii2" << false << "QuickRep2" << identificationTitle;
+    QTest::newRow("print, notebook") << "renciGzlemDefteri1" << false << "QuickRep1" << gozlem;
+    QTest::newRow("print, card") << "NfusCzdanrnei1" << false << "Cuzdan_Ornegi" << cuzdan;
 }
 
 void TestReportMenus::everyEntryItemRunsItsReport()
 {
     QFETCH(QString, item);
     QFETCH(bool, preview);
+    QFETCH(QString, report);
     QFETCH(QString, title);
     if (!m_entry) {
         m_query.reset();
@@ -275,22 +287,27 @@ void TestReportMenus::everyEntryItemRunsItsReport()
     r.printer.jobs.clear();
     Tfrm_kayit_girisi *w = r.f.context().frm_kayit_girisi;
     r.item(w, qPrintable(item))->trigger();
-    const bool card = title.startsWith("Erkek");
+    // The entry window's own single set; no bulk set exists here.
+    QVERIFY(r.f.context().SingleReports && !r.f.context().BulkReports);
+    auto *expected = r.f.context().SingleReports->findChild<report::Report *>(
+        report, Qt::FindDirectChildrenOnly);
+    QVERIFY(expected);
+    QCOMPARE(expected->title, title);
     QStringList texts;
     if (preview) {
         QVERIFY(r.preview->isVisible());
+        QVERIFY(r.preview->Sonuc->pageList() == expected->pageList());
         QCOMPARE(r.preview->panelText(2), "Aktif Rapor :" + title);
         QCOMPARE(r.preview->panelText(1), QString("Sayfa : 1 / 1"));
         texts = r.shownTexts();
     } else {
         QCOMPARE(r.printer.jobs.size(), 1);
+        QVERIFY(r.printer.jobs[0].pages == expected->pageList());
         QCOMPARE(r.printer.jobs[0].documentName, title);
         QCOMPARE(r.printer.jobs[0].pageCount, 1);
         texts = r.printer.jobs[0].firstPageTexts;
     }
-    QCOMPARE(texts.contains("Gül Demir"), !card);
-    // The entry window's own single set; no bulk set exists here.
-    QVERIFY(r.f.context().SingleReports && !r.f.context().BulkReports);
+    QCOMPARE(texts.contains("Gül Demir"), report != "Cuzdan_Ornegi");
 }
 
 void TestReportMenus::selectedStudentPreviewAndPrint()

@@ -8,10 +8,24 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <aclapi.h>
+#include <sddl.h>
+#endif
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 ScriptedMessages::ScriptedMessages() { setMessageService(this); }
 
@@ -110,6 +124,24 @@ void onNextModal(std::function<void(QWidget *)> action, int timeoutMs)
     timer->start(10);
 }
 
+ModalWatch::ModalWatch(Kind kind) : m_timer(std::make_unique<QTimer>())
+{
+    QObject::connect(m_timer.get(), &QTimer::timeout, [this, kind] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || (kind == AllButFileDialogs && qobject_cast<QFileDialog *>(modal)))
+            return;
+        seen << (modal->objectName().isEmpty() ? QString::fromLatin1(modal->metaObject()->className())
+                                               : modal->objectName());
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    m_timer->start(5);
+}
+
+ModalWatch::~ModalWatch() = default;
+
 void chooseInFileDialog(QWidget *modal, const QString &path)
 {
     auto *dialog = qobject_cast<QFileDialog *>(modal);
@@ -123,6 +155,52 @@ void chooseInFileDialog(QWidget *modal, const QString &path)
     QVERIFY2(dialog->selectedFiles().value(0).startsWith(path),
              qPrintable(dialog->selectedFiles().value(0)));
     static_cast<QDialog *>(dialog)->accept();
+}
+
+BatchRun runBatch(const QString &program, const QStringList &arguments)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("VELMORA_HOME"));
+    // A batch mode needs no display at all.
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, arguments);
+    BatchRun r;
+    if (!p.waitForStarted()) {
+        r.err = QStringLiteral("the program did not start: %1\n").arg(p.errorString());
+        return r;
+    }
+    // The longest batch job here (300 forms into a PDF) takes a few seconds.
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        r.status = -1;
+        r.err = QStringLiteral("the program did not end within a minute\n");
+    } else if (p.exitStatus() == QProcess::CrashExit) {
+        r.status = -2;
+        r.err = QStringLiteral("the program crashed\n");
+    } else {
+        r.status = p.exitCode();
+    }
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err += QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+
+void useCommonFileMask()
+{
+#ifndef Q_OS_WIN
+    ::umask(0022);
+#endif
+}
+
+bool ownerOnly(const QString &path)
+{
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    return QFile::exists(path) && (QFile::permissions(path) & others) == QFile::Permissions();
 }
 
 QVariant sqlValue(Database &db, const QString &sql, const QVariantList &binds)
@@ -175,3 +253,41 @@ void insertClass(Database &db, const QString &name)
     st.execute();
     db.notifyChanged();
 }
+
+#ifdef Q_OS_WIN
+QString windowsAccessProblem(const QString &folder, bool ownList)
+{
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    const std::wstring path = QDir::toNativeSeparators(folder).toStdWString();
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &dacl, nullptr, &sd) != ERROR_SUCCESS)
+        return QStringLiteral("no access list");
+    QString problem;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    GetSecurityDescriptorControl(sd, &control, &revision);
+    if (ownList && !(control & SE_DACL_PROTECTED))
+        problem = QStringLiteral("inherits from the folder above");
+    HANDLE token = nullptr;
+    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
+    char buffer[256];
+    DWORD size = sizeof buffer;
+    GetTokenInformation(token, TokenUser, buffer, size, &size);
+    CloseHandle(token);
+    const PSID user = reinterpret_cast<TOKEN_USER *>(buffer)->User.Sid;
+    PSID system = nullptr;
+    ConvertStringSidToSidW(L"SY", &system);
+    for (DWORD i = 0; dacl && i < dacl->AceCount; ++i) {
+        ACCESS_ALLOWED_ACE *ace = nullptr;
+        GetAce(dacl, i, reinterpret_cast<void **>(&ace));
+        const PSID sid = &ace->SidStart;
+        if (ace->Header.AceType == ACCESS_ALLOWED_ACE_TYPE && !EqualSid(sid, user) &&
+            !EqualSid(sid, system))
+            problem = QStringLiteral("allows someone else");
+    }
+    LocalFree(system);
+    LocalFree(sd);
+    return problem;
+}
+#endif

@@ -15,9 +15,18 @@
 #include "dbui/guard.h"
 #include "dbui/messages.h"
 
+#ifdef Q_OS_WIN
+// Windows keeps no owner bits: what keeps a folder from others there is its
+// NTFS access list, allowing only the user and the system account, and, for
+// `ownList`, inheriting nothing from the folder above. Empty when so, else
+// what is wrong.
+QString windowsAccessProblem(const QString &folder, bool ownList);
+#endif
+
 class AppContext;
 class Database;
 class Tdatalar;
+class QTimer;
 class QWidget;
 
 // Records every message box and answers from a queue. A box that asks a
@@ -89,10 +98,55 @@ private:
 // code that shows the window with exec().
 void onNextModal(std::function<void(QWidget *modal)> action, int timeoutMs = 5000);
 
+// Closes every modal window that comes up while it lives and names it in
+// `seen` (its object name, else its class), so that a command that must not
+// open one fails its test at once instead of waiting for a user that never
+// comes. File dialogs can be let through for a test that answers them itself
+// (onNextModal).
+class ModalWatch {
+public:
+    enum Kind { EveryWindow, AllButFileDialogs };
+    explicit ModalWatch(Kind kind = EveryWindow);
+    ~ModalWatch();
+    ModalWatch(const ModalWatch &) = delete;
+    ModalWatch &operator=(const ModalWatch &) = delete;
+
+    QStringList seen;
+
+private:
+    std::unique_ptr<QTimer> m_timer;
+};
+
 // In a file dialog that is up (`modal`), types the whole path of a file or a
 // folder into its name box and confirms, as a user does. A path typed whole
 // does not depend on the folder the dialog is still reading in the background.
 void chooseInFileDialog(QWidget *modal, const QString &path);
+
+// What a run of the program in one of its batch modes gave: the exit status,
+// its standard output and its standard error. A run that did not start or did
+// not end within a minute (it is stopped) has status -1, a crash -2; `err` then
+// says so.
+struct BatchRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the program as a school office starts a batch mode: without a display
+// and without VELMORA_HOME.
+BatchRun runBatch(const QString &program, const QStringList &arguments);
+#ifdef VELMORA_EXECUTABLE
+inline BatchRun runBatch(const QStringList &arguments)
+{
+    return runBatch(QStringLiteral(VELMORA_EXECUTABLE), arguments);
+}
+#endif
+
+// Sets the file-creation mask most desktops use (022) for the rest of the test
+// program and its children: a file made without care is readable by everyone.
+void useCommonFileMask();
+// Whether only its owner may read or write the file (a school's data).
+bool ownerOnly(const QString &path);
 
 // Single values and counts straight from the database file, by SQL.
 QVariant sqlValue(Database &db, const QString &sql, const QVariantList &binds = {});

@@ -107,7 +107,7 @@ void TestSerbestSql::selectShowsRowsAndCount()
 {
     AppFixture f;
     seedStudents(f.db());
-    TSerbestSQL w;
+    TSerbestSQL w(f.data(), *f.context().frmsqlyardim);
     QCOMPARE(w.windowTitle(), QString("SerbestSQL"));
     QCOMPARE(w.panelText(0), QString("Görüntülenen Kayıt Sayısı"));
     QCOMPARE(w.panelText(1), QString("SQL Yardımı için F1 Tuşunu kullanın..."));
@@ -133,7 +133,7 @@ void TestSerbestSql::changeIsExecutedAndCounted()
     seedStudents(f.db());
     Dataset *students = f.data().TKayitlar;
     QVERIFY(students->locate("OB_OKUL_NO", 3));
-    TSerbestSQL w;
+    TSerbestSQL w(f.data(), *f.context().frmsqlyardim);
 
     run(w, "UPDATE Veriler SET OB_SINIFI = '10-A' WHERE OB_SINIFI = '9-A'");
     QCOMPARE(f.messages.count(), 0);
@@ -166,7 +166,7 @@ void TestSerbestSql::rejectedTextKeepsCountAndEmptiesGrid()
     QFETCH(QString, sql);
     AppFixture f;
     seedStudents(f.db());
-    TSerbestSQL w;
+    TSerbestSQL w(f.data(), *f.context().frmsqlyardim);
     run(w, "SELECT * FROM Veriler");
     QCOMPARE(w.DSerbest->rowCount(), 3);
 
@@ -185,7 +185,7 @@ void TestSerbestSql::newStatementKeepsLastCount()
 {
     AppFixture f;
     seedStudents(f.db());
-    TSerbestSQL w;
+    TSerbestSQL w(f.data(), *f.context().frmsqlyardim);
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     run(w, "SELECT * FROM Veriler");
@@ -199,7 +199,7 @@ void TestSerbestSql::newStatementKeepsLastCount()
 void TestSerbestSql::fieldListAndAddButtons()
 {
     AppFixture f;
-    TSerbestSQL w;
+    TSerbestSQL w(f.data(), *f.context().frmsqlyardim);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.KOD->setPlainText("SELECT");
@@ -254,7 +254,7 @@ void TestSerbestSql::largeResultIsReadAsScrolled()
                    "20000) INSERT INTO Veriler (OB_OKUL_NO, OB_ADI_SOYADI) "
                    "SELECT i, 'Öğrenci ' || i FROM n");
     fill.execute();
-    TSerbestSQL w;
+    TSerbestSQL w(f.data(), *f.context().frmsqlyardim);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     run(w, "SELECT * FROM Veriler ORDER BY OB_OKUL_NO");
@@ -282,7 +282,7 @@ void TestSerbestSql::failedReadIsReportedOnce()
                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
                    "5000) INSERT INTO Siniflar (SINIF_ADI) SELECT 'S' || i FROM n");
     fill.execute();
-    TSerbestSQL w;
+    TSerbestSQL w(f.data(), *f.context().frmsqlyardim);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     run(w, "SELECT * FROM Siniflar");
@@ -314,7 +314,7 @@ void TestSerbestSql::endlessQueryShowsRowsAndStops()
 {
     AppFixture f;
     seedStudents(f.db());
-    TSerbestSQL w;
+    TSerbestSQL w(f.data(), *f.context().frmsqlyardim);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto *stop = w.findChild<QToolButton *>("SpeedButton8");
@@ -382,7 +382,7 @@ void TestSerbestSql::runningStatementIsStopped()
     QFETCH(QString, panel);
     AppFixture f;
     seedStudents(f.db());
-    TSerbestSQL w;
+    TSerbestSQL w(f.data(), *f.context().frmsqlyardim);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     run(w, "SELECT * FROM Veriler");
@@ -418,7 +418,7 @@ void TestSerbestSql::runningStatementIsStopped()
 void TestSerbestSql::closingStopsRunningStatement()
 {
     AppFixture f;
-    TSerbestSQL w;
+    TSerbestSQL w(f.data(), *f.context().frmsqlyardim);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTimer::singleShot(100, &w, [&] { QTest::mouseClick(w.SpeedButton4, Qt::LeftButton); });
@@ -433,7 +433,7 @@ void TestSerbestSql::closingStopsRunningStatement()
 void TestSerbestSql::doubleClickRunsTheStatementOnce()
 {
     AppFixture f(true);
-    TSerbestSQL w;
+    TSerbestSQL w(f.data(), *f.context().frmsqlyardim);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.KOD->setPlainText(
@@ -474,7 +474,7 @@ void TestSerbestSql::changeThenEndlessSelectLeaveTheProgramsConnectionFree()
     f.context().frm_sorgulama->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.context().frm_sorgulama));
 
-    TSerbestSQL w;
+    TSerbestSQL w(f.data(), *f.context().frmsqlyardim);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     run(w, QString("UPDATE Veriler SET OB_ADI_SOYADI = 'Değişti' WHERE OB_OKUL_NO = %1")
@@ -509,7 +509,7 @@ void TestSerbestSql::changeWhileTheEntryWindowHasTheStudentOpen()
     entry::retype(entryWindow->DBEdit16, "Ayşe YILDIZ");
 
     {
-        TSerbestSQL w;
+        TSerbestSQL w(f.data(), *f.context().frmsqlyardim);
         run(w, "UPDATE Veriler SET OB_DOGUM_YERI = 'Konya' WHERE OB_OKUL_NO = 1");
         QCOMPARE(w.panelText(0), QString("Etkilenen Kayıt Sayısı :1"));
         run(w, "INSERT INTO Veriler (OB_OKUL_NO, OB_ADI_SOYADI, OB_SINIFI, OG1_SINIF_OGRETMENI) "
@@ -542,7 +542,7 @@ void TestSerbestSql::changeWaitsForAnotherWriterAndSaysSo()
     QCOMPARE(sqlite3_open(f.db().filePath().toUtf8().constData(), &other), SQLITE_OK);
     QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
-    TSerbestSQL w;
+    TSerbestSQL w(f.data(), *f.context().frmsqlyardim);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     run(w, "SELECT OB_ADI_SOYADI FROM Veriler");
@@ -586,7 +586,7 @@ void TestSerbestSql::exportRunsOnTheWorkerAndStops()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("eski");
     }
-    TSerbestSQL w;
+    TSerbestSQL w(f.data(), *f.context().frmsqlyardim);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     run(w, endless + "SELECT x, 'satır ' || x FROM c");
@@ -623,7 +623,7 @@ void TestSerbestSql::exportWritesSmallNumbersAsDecimals()
     AppFixture f;
     QTemporaryDir dir;
     const QString path = dir.filePath("sayilar.csv");
-    TSerbestSQL w;
+    TSerbestSQL w(f.data(), *f.context().frmsqlyardim);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     run(w, "SELECT 0.0000001 AS kucuk, 1.5 AS bucuk, -0.00025 AS eksi, 3 AS tam");
@@ -692,7 +692,7 @@ void TestSerbestSql::f1OpensUsableHelpWindow()
         QCOMPARE(w->KOD->toPlainText(), QString());
         w->close();
     });
-    TSerbestSQL sql;
+    TSerbestSQL sql(f.data(), *f.context().frmsqlyardim);
     sql.exec();
     QVERIFY(helpShown);
     QVERIFY(!helpBlocked);

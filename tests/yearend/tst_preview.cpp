@@ -177,7 +177,10 @@ void TestPreview::planAsRun_data()
         << QStringList{"9-A>10-A",   "10-A>11-A", "11-A>12-A",
                        "12-A>MEZUN", "10-B>11-B", "11-B>MEZUN"}
         << QString() << sentence(5, 2, 4) + "\nPlanda olmayan sınıflar: 9-C"
-        << QStringList{"Uyarı: 10-A, 11-A, 12-A, 11-B önce hedef, sonra kaynak"};
+        << QStringList{"Uyarı: 10-A, 11-A, 12-A, 11-B planda önce yeni sınıf, sonra işlem "
+                       "yapılacak sınıf. Bu sınıflara geçen öğrenciler bir kez daha işlenmez: her "
+                       "satır, işlem başladığında sınıfında olan öğrencileri alır; bu yüzden "
+                       "satırların sırası sonucu değiştirmez."};
     QTest::newRow("one row") << QStringList{"10-A>11-A"} << QString()
                              << sentence(1, 0, 1) +
                                     "\nPlanda olmayan sınıflar: 9-A, 9-C, 10-B, 11-A, 11-B, 12-A"
@@ -199,7 +202,8 @@ void TestPreview::planAsRun_data()
     QTest::newRow("classes swapped")
         << QStringList{"11-A>12-A", "12-A>11-A"} << QString()
         << sentence(3, 0, 2) + "\nPlanda olmayan sınıflar: 9-A, 9-C, 10-A, 10-B, 11-B"
-        << QStringList{"Uyarı: 12-A önce hedef, sonra kaynak"};
+        << QStringList{"Uyarı: 12-A planda önce yeni sınıf, sonra işlem yapılacak sınıf. Bu "
+                       "sınıfa geçen öğrenciler"};
     QTest::newRow("a class without students")
         << QStringList{"9-B>10-B"} << QString()
         << sentence(0, 0, 0) + "\nPlanda olmayan sınıflar: 9-A, 9-C, 10-A, 10-B, 11-A, 11-B, 12-A"
@@ -334,7 +338,7 @@ void TestPreview::freePromotionAsRun()
     // "İşleme Başla": a notice per student who moves or is not ticked, then
     // every student where the preview put them.
     s.f.messages.answer(MsgAnswer::Yes);
-    for (int i = 0; i < (to == "MEZUN" ? 1 : 3); ++i)
+    for (int i = 0; i < (to == "MEZUN" ? 1 : 3) + 1; ++i) // and the box that ends the run
         s.f.messages.answer(MsgAnswer::Ok);
     s.f.messages.answer(MsgAnswer::No);
     QTest::mouseClick(w->SpeedButton9, Qt::LeftButton);

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -35,6 +36,41 @@ const QString noSource =
 const QString noTarget = QStringLiteral("İşlem durduruldu.\r\n\r\nYeni sınıfı listeden seçiniz.");
 const QString startQuestion = QStringLiteral("SINIF ATLATMA İŞLEMİ BAŞLATILSIN mı?");
 const QString lastState = QStringLiteral("İşlem yapılan sınıfın Son halini görmek istermisiniz.?");
+
+// The box that ends a run: what it did and where the data as it was lies.
+QString endText(const QString &what, const QString &done, const QString &copy)
+{
+    return what + " bitti.\r\n\r\n" + done +
+           "\r\n\r\nİşlemden önceki verilerin yedeği: " + QFileInfo(copy).fileName() +
+           "\r\nGeri yüklemek için: ana sayfada Diğer Programlar, YEDEKTEN GERİ YÜKLE.";
+}
+
+QString doneText(int moved, int graduated, int stayed, bool free = false)
+{
+    return QStringLiteral("%1 öğrenci sınıf geçti, %2 öğrenci mezun oldu (kayıtları silindi), %3 "
+                          "öğrenci %4sınıfında kaldı.")
+        .arg(moved)
+        .arg(graduated)
+        .arg(stayed)
+        .arg(free ? "işaretli olmadığı için " : "");
+}
+
+QString againCounts(int moved, int graduated)
+{
+    return QStringLiteral("Bu kez %1 öğrenci sınıf geçecek, %2 öğrenci mezun olacak (kayıtları "
+                          "silinecek).")
+        .arg(moved)
+        .arg(graduated);
+}
+
+// The texts of the plan grid's state column.
+QStringList planStates(DBGrid *grid)
+{
+    QStringList out;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        out << grid->model()->index(row, 1).data().toString();
+    return out;
+}
 
 QStringList items(const QComboBox *box)
 {
@@ -165,14 +201,19 @@ private slots:
     void classChecks_data();
     void classChecks();
     void planRows();
+    void classesInSchoolOrder();
     void automaticRun_data();
     void automaticRun();
+    void planRunAgainAsksFirst_data();
+    void planRunAgainAsksFirst();
     void runFailureChangesNothing_data();
     void runFailureChangesNothing();
     void noBackupNoRun();
     void freePromotion_data();
     void freePromotion();
     void freePromotionOfAnEmptyClass();
+    void freePromotionOfAClassJustProcessed_data();
+    void freePromotionOfAClassJustProcessed();
     void ticksAndListing();
     void passFailMarks();
     void teachersForTheNewYear();
@@ -203,8 +244,9 @@ void TestYilsonu::opensFreshAndCloses()
         QCOMPARE(w->PageControl1->tabText(i), tabs[i]);
     QCOMPARE(w->PageControl1->currentIndex(), 0);
 
-    // Lists from the teachers in table order, the one without a class included.
-    const QStringList classList{"", "9-A", "10-A", "", "11-A", "12-A", "9-B"};
+    // The classes teachers lead, in the school's order, each once; a teacher
+    // without a class adds nothing.
+    const QStringList classList{"", "9-A", "9-B", "10-A", "11-A", "12-A"};
     QCOMPARE(items(w->L1), classList);
     QCOMPARE(items(w->L2), classList + QStringList{"MEZUN"});
     QCOMPARE(items(w->G1), items(w->L1));
@@ -357,22 +399,28 @@ void TestYilsonu::automaticRun_data()
 {
     QTest::addColumn<QStringList>("plan");
     QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("done");
     QTest::newRow("one row") << QStringList{"10-A>11-A"}
-                             << "1:11-A 2:11-A 3:11-A 4:12-A 5:12-A 6:11-A";
+                             << "1:11-A 2:11-A 3:11-A 4:12-A 5:12-A 6:11-A" << doneText(1, 0, 0);
     QTest::newRow("graduation keeps who stayed back")
-        << QStringList{"12-A>MEZUN"} << "1:11-A 2:11-A 3:11-A 4:- 5:12-A 6:10-A";
-    QTest::newRow("highest class first") << QStringList{"12-A>MEZUN", "11-A>12-A", "10-A>11-A"}
-                                         << "1:12-A 2:11-A 3:12-A 4:- 5:12-A 6:11-A";
-    QTest::newRow("lowest class first") << QStringList{"10-A>11-A", "11-A>12-A", "12-A>MEZUN"}
-                                        << "1:12-A 2:11-A 3:12-A 4:- 5:12-A 6:11-A";
+        << QStringList{"12-A>MEZUN"} << "1:11-A 2:11-A 3:11-A 4:- 5:12-A 6:10-A"
+        << doneText(0, 1, 1);
+    QTest::newRow("highest class first")
+        << QStringList{"12-A>MEZUN", "11-A>12-A", "10-A>11-A"}
+        << "1:12-A 2:11-A 3:12-A 4:- 5:12-A 6:11-A" << doneText(3, 1, 2);
+    QTest::newRow("lowest class first")
+        << QStringList{"10-A>11-A", "11-A>12-A", "12-A>MEZUN"}
+        << "1:12-A 2:11-A 3:12-A 4:- 5:12-A 6:11-A" << doneText(3, 1, 2);
     QTest::newRow("a class without students")
-        << QStringList{"9-B>10-A"} << "1:11-A 2:11-A 3:11-A 4:12-A 5:12-A 6:10-A";
+        << QStringList{"9-B>10-A"} << "1:11-A 2:11-A 3:11-A 4:12-A 5:12-A 6:10-A"
+        << doneText(0, 0, 0);
 }
 
 void TestYilsonu::automaticRun()
 {
     QFETCH(QStringList, plan);
     QFETCH(QString, after);
+    QFETCH(QString, done);
     YearEnd y;
     QVERIFY(y.open());
     Tfrm_yilsonu *w = y.w;
@@ -399,29 +447,124 @@ void TestYilsonu::automaticRun()
     });
     y.f.messages.clear();
     y.f.messages.answer(MsgAnswer::Yes);
+    // The end of the run is said once the window is back, with the plan's
+    // rows "OK".
+    QStringList statesAtTheEnd;
+    y.f.messages.onShow = [&](const MessageBoxRecord &) {
+        QVERIFY(w->isEnabled());
+        statesAtTheEnd = planStates(w->DBGrid2);
+    };
     QTest::mouseClick(w->SpeedButton4, Qt::LeftButton);
-    QCOMPARE(y.f.messages.count(), 1); // no message at the end
+    QCOMPARE(y.f.messages.count(), 2);
     QVERIFY(progressSeen >= plan.size());
     QCOMPARE(classes(y.f.db()), after);
     QCOMPARE(sqlCount(y.f.db(), "SELECT count(*) FROM yilsonu WHERE A2='OK'"), plan.size());
+    QCOMPARE(statesAtTheEnd, QStringList(plan.size(), "OK"));
     y.verifyIdle();
     QVERIFY(!y.students()->filtered());
     QCOMPARE(y.students()->indexFieldNames(), QString("OB_SINIFI;OB_OKUL_NO"));
     QCOMPARE(w->TPlan->recNo(), 0);
 
-    // The school as it was stands in the backup folder.
+    // The school as it was stands in the backup folder, named for the run.
     const QList<backup::Entry> copies = backup::list(y.f.data().dataFolder());
     QCOMPARE(copies.size(), 1);
+    QCOMPARE(copies[0].reason, backup::Reason::YearEnd);
     {
         Database copy(copies[0].path);
         QCOMPARE(classes(copy), before);
     }
+    QCOMPARE(y.f.messages.last().kind, MsgKind::System);
+    QCOMPARE(y.f.messages.last().caption, QString("İŞLEM SONU"));
+    QCOMPARE(y.f.messages.last().icon, MsgIcon::Information);
+    QCOMPARE(y.f.messages.last().buttons, MsgButtons::Ok);
+    QCOMPARE(y.f.messages.last().text, endText("Otomatik sınıf geçirme", done, copies[0].path));
+}
 
-    // A second press runs every row again (rows already "OK" included).
-    disconnect(watch);
+void TestYilsonu::planRunAgainAsksFirst_data()
+{
+    QTest::addColumn<QString>("added"); // a row added after the run
+    QTest::addColumn<QString>("state");
+    QTest::newRow("the same plan")
+        << QString() << "Bu plan az önce çalıştırıldı; bütün satırları \"OK\".";
+    QTest::newRow("a row added") << "9-B>10-A"
+                                 << "Bu planın \"OK\" olan satırları az önce çalıştırıldı; BAŞLA "
+                                    "bütün satırları yeniden çalıştırır.";
+}
+
+void TestYilsonu::planRunAgainAsksFirst()
+{
+    QFETCH(QString, added);
+    QFETCH(QString, state);
+    YearEnd y;
+    QVERIFY(y.open());
+    Tfrm_yilsonu *w = y.w;
+    for (const char *move : {"12-A>MEZUN", "11-A>12-A", "10-A>11-A"})
+        y.addRow(QString(move).section('>', 0, 0), QString(move).section('>', 1, 1));
     y.f.messages.answer(MsgAnswer::Yes);
     QTest::mouseClick(w->SpeedButton4, Qt::LeftButton);
+    QCOMPARE(classes(y.f.db()), QString("1:12-A 2:11-A 3:12-A 4:- 5:12-A 6:11-A"));
+    if (!added.isEmpty())
+        y.addRow(added.section('>', 0, 0), added.section('>', 1, 1));
+
+    // Pressed again: after the usual question, what a second run would do,
+    // with No as the answer Enter gives.
+    const QString before = snapshot(y.f.db());
+    y.f.messages.clear();
+    y.f.messages.answer(MsgAnswer::Yes);
+    QTest::mouseClick(w->SpeedButton4, Qt::LeftButton);
+    QCOMPARE(y.f.messages.count(), 2);
+    QCOMPARE(y.f.messages.boxes[0].text, startQuestion);
+    const MessageBoxRecord again = y.f.messages.boxes[1];
+    QCOMPARE(again.caption, QString("DİKKAT"));
+    QCOMPARE(again.icon, MsgIcon::Warning);
+    QCOMPARE(again.buttons, MsgButtons::YesNo);
+    QCOMPARE(again.defaultAnswer, std::optional<MsgAnswer>(MsgAnswer::No));
+    // The students just moved into 12-A would graduate, Ece move once more.
+    QCOMPARE(again.text, state +
+                             "\r\n\r\nYeniden çalıştırılırsa az önce sınıf geçen öğrenciler bir "
+                             "sınıf daha geçer ya da mezun sayılıp kayıtları silinir. " +
+                             againCounts(1, 2) + "\r\n\r\nPlan yeniden çalıştırılsın mı?");
+    QCOMPARE(snapshot(y.f.db()), before);
+    QCOMPARE(y.backups(), 1);
+    y.verifyIdle();
+
+    // Yes runs every row again, from a copy of its own.
+    y.f.messages.clear();
+    y.f.messages.answer(MsgAnswer::Yes);
+    y.f.messages.answer(MsgAnswer::Yes);
+    QTest::mouseClick(w->SpeedButton4, Qt::LeftButton);
+    QCOMPARE(classes(y.f.db()), QString("1:- 2:11-A 3:- 4:- 5:12-A 6:12-A"));
     QCOMPARE(y.backups(), 2);
+    QCOMPARE(y.f.messages.last().text, endText("Otomatik sınıf geçirme", doneText(1, 2, 2),
+                                               backup::list(y.f.data().dataFolder()).first().path));
+}
+
+void TestYilsonu::classesInSchoolOrder()
+{
+    YearEnd y;
+    insertStudent(y.f.db(), 7, "Zeki AY", "9-B");
+    insertStudent(y.f.db(), 8, "Can ER", "10-B");
+    QVERIFY(y.open());
+    // Grade by grade, then by section, in every list of students: 9-B before
+    // 10-A, as in the lists of classes.
+    auto gridClasses = [](QAbstractItemModel *model) {
+        QStringList out;
+        for (int row = 0; row < model->rowCount(); ++row)
+            out << model->index(row, 0).data().toString();
+        return out;
+    };
+    const QStringList inOrder{"9-B", "10-A", "10-B", "11-A", "11-A", "11-A", "12-A", "12-A"};
+    QCOMPARE(gridClasses(y.w->DBGrid1->model()), inOrder);
+    QStringList panels;
+    for (int row = 0; row < y.w->DBCtrlGrid2->recordCount(); ++row) {
+        auto *text = qobject_cast<QLabel *>(y.w->DBCtrlGrid2->control(row, "DBText1"));
+        QVERIFY(text);
+        panels << text->text();
+    }
+    QCOMPARE(panels, inOrder);
+    // Listed again after a change, still in that order.
+    QTest::mouseClick(y.w->SpeedButton6, Qt::LeftButton);
+    QCOMPARE(gridClasses(y.w->DBGrid1->model()), inOrder);
 }
 
 void TestYilsonu::runFailureChangesNothing_data()
@@ -505,13 +648,16 @@ void TestYilsonu::freePromotion_data()
     QTest::addColumn<bool>("showClass");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QStringList>("notices");
+    QTest::addColumn<QString>("done");
     // Ayşe (passed) and Çağrı (stayed back) ticked, Ümit not.
     QTest::newRow("to a class") << "12-A" << true << "1:12-A 2:12-A 3:11-A 4:12-A 5:12-A 6:10-A"
                                 << QStringList{"Ayşe KAYA sınıf atlatılacak",
                                                "Çağrı ŞEN sınıf atlatılacak",
-                                               "Ümit ÖZ adlı kayıt onaysız"};
+                                               "Ümit ÖZ adlı kayıt onaysız"}
+                                << doneText(2, 0, 1, true);
     QTest::newRow("graduation") << "MEZUN" << false << "1:- 2:- 3:11-A 4:12-A 5:12-A 6:10-A"
-                                << QStringList{"Ümit ÖZ adlı kayıt onaysız"};
+                                << QStringList{"Ümit ÖZ adlı kayıt onaysız"}
+                                << doneText(0, 2, 1, true);
 }
 
 void TestYilsonu::freePromotion()
@@ -520,6 +666,7 @@ void TestYilsonu::freePromotion()
     QFETCH(bool, showClass);
     QFETCH(QString, after);
     QFETCH(QStringList, notices);
+    QFETCH(QString, done);
     YearEnd y;
     QVERIFY(y.open());
     Tfrm_yilsonu *w = y.w;
@@ -530,7 +677,7 @@ void TestYilsonu::freePromotion()
     choose(w->G2, to);
 
     y.f.messages.answer(MsgAnswer::Yes);
-    for (int i = 0; i < notices.size(); ++i)
+    for (int i = 0; i < notices.size() + 1; ++i) // each student's notice, then the end
         y.f.messages.answer(MsgAnswer::Ok);
     y.f.messages.answer(showClass ? MsgAnswer::Yes : MsgAnswer::No);
     QStringList running;
@@ -548,15 +695,23 @@ void TestYilsonu::freePromotion()
     QCOMPARE(shown, notices);
     QVERIFY(running.size() == notices.size() &&
             running.count("SINIF GEÇİRME İŞLEMLERİ DEVAM EDİYOR...") == notices.size());
+    QCOMPARE(y.f.messages.unanswered, 0);
     QCOMPARE(y.f.messages.last().text, lastState);
     QCOMPARE(y.f.messages.last().caption, QString("ONAY"));
+    // Before that question, what the run did and the copy taken first.
+    const QList<backup::Entry> copies = backup::list(y.f.data().dataFolder());
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(copies[0].reason, backup::Reason::FreePromotion);
+    const MessageBoxRecord end = y.f.messages.boxes[y.f.messages.count() - 2];
+    QCOMPARE(end.caption, QString("İŞLEM SONU"));
+    QCOMPARE(end.icon, MsgIcon::Information);
+    QCOMPARE(end.text, endText("Serbest sınıf geçirme", done, copies[0].path));
     QCOMPARE(classes(y.f.db()), after);
     // The pass/fail mark and the class teacher are left alone.
     QCOMPARE(
         sqlCount(y.f.db(), "SELECT count(*) FROM Veriler WHERE OB_OKUL_NO=2 AND OB_GECDI_KALDI"),
         to == "MEZUN" ? 0 : 1);
     QCOMPARE(sqlCount(y.f.db(), "SELECT count(*) FROM Veriler WHERE ONAY"), 0);
-    QCOMPARE(y.backups(), 1);
     y.verifyIdle();
     // Yes lists the class that was processed, No every student.
     QCOMPARE(y.students()->filtered(), showClass);
@@ -587,6 +742,106 @@ void TestYilsonu::freePromotionOfAnEmptyClass()
     QCOMPARE(y.students()->filter(), QString("[OB_SINIFI]='9-B'"));
     QCOMPARE(y.students()->indexFieldNames(), QString("OB_ADI_SOYADI"));
     y.verifyIdle();
+}
+
+void TestYilsonu::freePromotionOfAClassJustProcessed_data()
+{
+    QTest::addColumn<QString>("first");  // "plan:" or "free:", then from>to
+    QTest::addColumn<QString>("second"); // a free promotion of every student of the class
+    QTest::addColumn<int>("notices");    // boxes of the second run before its end
+    QTest::addColumn<QString>("counts"); // what the question says; empty: no question
+    QTest::addColumn<QString>("after");
+    // Ayşe and Çağrı moved first, Ümit left in 11-A.
+    QTest::newRow("the class just filled")
+        << "free:11-A>12-A"
+        << "12-A>MEZUN" << 0 << againCounts(0, 4) << "1:- 2:- 3:11-A 4:- 5:- 6:10-A";
+    QTest::newRow("the class just emptied")
+        << "free:11-A>12-A"
+        << "11-A>12-A" << 1 << againCounts(1, 0) << "1:12-A 2:12-A 3:12-A 4:12-A 5:12-A 6:10-A";
+    QTest::newRow("a class the plan filled")
+        << "plan:11-A>12-A"
+        << "12-A>MEZUN" << 0 << againCounts(0, 4) << "1:- 2:11-A 3:- 4:- 5:- 6:10-A";
+    QTest::newRow("a class no run touched")
+        << "free:11-A>12-A"
+        << "10-A>11-A" << 1 << QString() << "1:12-A 2:12-A 3:11-A 4:12-A 5:12-A 6:11-A";
+}
+
+void TestYilsonu::freePromotionOfAClassJustProcessed()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(int, notices);
+    QFETCH(QString, counts);
+    QFETCH(QString, after);
+    YearEnd y;
+    QVERIFY(y.open());
+    Tfrm_yilsonu *w = y.w;
+    const QString move = first.section(':', 1);
+    if (first.startsWith("plan:")) {
+        y.addRow(move.section('>', 0, 0), move.section('>', 1, 1));
+        y.f.messages.answer(MsgAnswer::Yes);
+        QTest::mouseClick(w->SpeedButton4, Qt::LeftButton);
+    } else {
+        w->PageControl1->setCurrentIndex(2);
+        choose(w->G1, move.section('>', 0, 0));
+        QTest::mouseClick(w->SpeedButton7, Qt::LeftButton);
+        y.tick({0, 1});
+        choose(w->G2, move.section('>', 1, 1));
+        y.f.messages.answer(MsgAnswer::Yes);
+        for (int i = 0; i < 4; ++i) // three students, then the end
+            y.f.messages.answer(MsgAnswer::Ok);
+        y.f.messages.answer(MsgAnswer::No);
+        QTest::mouseClick(w->SpeedButton9, Qt::LeftButton);
+    }
+    QCOMPARE(y.f.messages.unanswered, 0);
+    QCOMPARE(y.backups(), 1);
+
+    // Every student of the second class ticked.
+    const QString from = second.section('>', 0, 0);
+    w->PageControl1->setCurrentIndex(2);
+    choose(w->G1, from);
+    QTest::mouseClick(w->SpeedButton7, Qt::LeftButton);
+    QTest::mouseClick(w->SpeedButton11, Qt::LeftButton);
+    choose(w->G2, second.section('>', 1, 1));
+    const QString before = snapshot(y.f.db());
+    auto run = [&](bool again) {
+        y.f.messages.clear();
+        y.f.messages.answer(MsgAnswer::Yes);
+        if (again)
+            y.f.messages.answer(MsgAnswer::Yes);
+        for (int i = 0; i < notices + 1; ++i)
+            y.f.messages.answer(MsgAnswer::Ok);
+        y.f.messages.answer(MsgAnswer::No);
+        QTest::mouseClick(w->SpeedButton9, Qt::LeftButton);
+    };
+    if (!counts.isEmpty()) {
+        // Enter gives No: nothing changes and no copy is taken.
+        y.f.messages.clear();
+        y.f.messages.answer(MsgAnswer::Yes);
+        QTest::mouseClick(w->SpeedButton9, Qt::LeftButton);
+        QCOMPARE(y.f.messages.count(), 2);
+        const MessageBoxRecord question = y.f.messages.last();
+        QCOMPARE(question.caption, QString("DİKKAT"));
+        QCOMPARE(question.icon, MsgIcon::Warning);
+        QCOMPARE(question.buttons, MsgButtons::YesNo);
+        QCOMPARE(question.defaultAnswer, std::optional<MsgAnswer>(MsgAnswer::No));
+        QCOMPARE(question.text, from +
+                                    " sınıfı bu pencerede az önce işlendi.\r\n\r\nYeniden "
+                                    "işlenirse az önce sınıf geçen öğrenciler bir sınıf daha "
+                                    "geçer ya da mezun sayılıp kayıtları silinir. " +
+                                    counts + "\r\n\r\nİşlem yine de başlatılsın mı?");
+        QCOMPARE(snapshot(y.f.db()), before);
+        QCOMPARE(y.backups(), 1);
+        y.verifyIdle();
+    }
+    run(!counts.isEmpty());
+    QCOMPARE(y.f.messages.unanswered, 0);
+    int asked = 0;
+    for (const MessageBoxRecord &box : y.f.messages.boxes)
+        asked += box.caption == "DİKKAT" ? 1 : 0;
+    QCOMPARE(asked, counts.isEmpty() ? 0 : 1);
+    QCOMPARE(classes(y.f.db()), after);
+    QCOMPARE(y.backups(), 2);
 }
 
 void TestYilsonu::ticksAndListing()
@@ -736,7 +991,7 @@ void TestYilsonu::teachersForTheNewYear()
     QCOMPARE(items(w->L1).value(1), QString("9-A"));
     w->close();
     QVERIFY(y.open());
-    QCOMPARE(items(y.w->L1), (QStringList{"", "11-B", "12-A", "", "11-A", "12-A", "9-B"}));
+    QCOMPARE(items(y.w->L1), (QStringList{"", "9-B", "11-A", "11-B", "12-A"}));
 }
 
 void TestYilsonu::studentGridAsksBeforeDeleting()
