@@ -114,6 +114,7 @@ Dataset::Dataset(Database &db, const QString &table, const FieldList &fields,
     m_compiled = std::make_unique<Compiled>();
     m_cache = std::make_unique<BlockCache>(m_db, m_quotedTable, m_fields);
     m_dirty = QBitArray(int(m_fields.size()));
+    m_inImage = QBitArray(int(m_fields.size()));
 }
 
 Dataset::~Dataset() = default;
@@ -637,11 +638,9 @@ void Dataset::edit()
     if (m_pos < 0)
         m_pos = 0;
     const qint64 id = currentId();
-    QVector<QVariant> record = readRecord(id);
-    if (record.isEmpty())
+    if (!readRecord(id))
         throw EngineError(QStringLiteral("Düzenlenecek kayıt artık tabloda yok; listeyi yenileyip "
                                          "yeniden deneyin."));
-    m_buffer = std::move(record);
     m_dirty.fill(false);
     m_modified = false;
     m_editId = id;
@@ -667,6 +666,7 @@ void Dataset::startInsert(bool appending)
     m_posBeforeInsert = m_pos;
     m_appending = appending;
     m_buffer = QVector<QVariant>(m_fields.size());
+    m_inImage.fill(false);
     m_dirty.fill(false);
     for (int i = 0; i < m_fields.size(); ++i) {
         if (m_fields[i].defaultValue.isValid()) {
@@ -692,10 +692,10 @@ void Dataset::post()
     for (int i = 0; i < m_fields.size(); ++i) {
         if (!m_dirty.testBit(i) || m_fields[i].type == FieldType::AutoInc)
             continue;
-        if (inserting && !m_buffer[i].isValid())
+        if (inserting && !buffered(i).isValid())
             continue;
         columns << quoted(m_fields[i].name);
-        values << m_buffer[i];
+        values << buffered(i);
     }
 
     qint64 id = m_editId;
@@ -713,12 +713,18 @@ void Dataset::post()
         id = sqlite3_last_insert_rowid(m_db.handle());
         wrote = true;
     } else if (!columns.isEmpty()) {
-        QStringList sets;
-        for (int i = 0; i < columns.size(); ++i)
-            sets << QStringLiteral("%1=?%2").arg(columns[i]).arg(i + 1);
-        Statement &st = m_db.cached(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?%3")
-                                        .arg(m_quotedTable, sets.join(QLatin1Char(',')))
-                                        .arg(columns.size() + 1));
+        // An edit form changes the same few fields again and again: the
+        // UPDATE for a set of fields is written once.
+        QString &sql = m_updateSql[m_dirty];
+        if (sql.isEmpty()) {
+            QStringList sets;
+            for (int i = 0; i < columns.size(); ++i)
+                sets << QStringLiteral("%1=?%2").arg(columns[i]).arg(i + 1);
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?%3")
+                      .arg(m_quotedTable, sets.join(QLatin1Char(',')))
+                      .arg(columns.size() + 1);
+        }
+        Statement &st = m_db.cached(sql);
         StatementScope scope(st);
         st.bindAll(values);
         st.bind(int(columns.size()) + 1, m_editId);
@@ -736,7 +742,7 @@ void Dataset::post()
         keyTouched = m_dirty.testBit(i) && m_selection->keyFields.testBit(i);
 
     const int oldPos = inserting ? m_posBeforeInsert : m_pos;
-    m_buffer.clear();
+    m_inImage.fill(false);
     m_dirty.fill(false);
     m_modified = false;
     m_editId = 0;
@@ -761,7 +767,7 @@ void Dataset::cancel()
     if (!isEditing())
         return;
     const bool inserting = m_state == State::Insert;
-    m_buffer.clear();
+    m_inImage.fill(false);
     m_dirty.fill(false);
     m_modified = false;
     m_editId = 0;
@@ -808,7 +814,7 @@ void Dataset::deleteRecord()
         st.execute();
     }
     if (m_state == State::Edit) {
-        m_buffer.clear();
+        m_inImage.fill(false);
         m_dirty.fill(false);
         m_modified = false;
         m_editId = 0;
@@ -920,18 +926,76 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
 
 // ---------------------------------------------------------------- values
 
-QVector<QVariant> Dataset::readRecord(qint64 id)
+bool Dataset::readRecord(qint64 id)
 {
     Statement &st = m_readRecord->in(m_db);
     StatementScope scope(st);
-    st.bind(1, id);
-    QVector<QVariant> values;
+    st.bindInt64(1, id);
     if (!st.step())
-        return values;
-    values.resize(m_fields.size());
-    for (int i = 0; i < m_fields.size(); ++i)
-        values[i] = st.value(i);
-    return values;
+        return false;
+    sqlite3_stmt *raw = st.raw();
+    const int n = int(m_fields.size());
+    m_image.resize(size_t(n));
+    m_imageBytes.clear();
+    for (int i = 0; i < n; ++i) {
+        ImageCell &cell = m_image[size_t(i)];
+        cell.type = sqlite3_column_type(raw, i);
+        switch (cell.type) {
+        case SQLITE_INTEGER:
+            cell.integer = sqlite3_column_int64(raw, i);
+            break;
+        case SQLITE_FLOAT:
+            cell.real = sqlite3_column_double(raw, i);
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const char *p = cell.type == SQLITE_TEXT
+                                ? reinterpret_cast<const char *>(sqlite3_column_text(raw, i))
+                                : static_cast<const char *>(sqlite3_column_blob(raw, i));
+            cell.size = sqlite3_column_bytes(raw, i);
+            cell.offset = qsizetype(m_imageBytes.size());
+            if (cell.size > 0)
+                m_imageBytes.insert(m_imageBytes.end(), p, p + cell.size);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    // The buffer keeps its memory from one edit to the next: a field is
+    // read through buffered(), which takes it from the image first.
+    if (m_buffer.size() != n)
+        m_buffer = QVector<QVariant>(n);
+    m_inImage.fill(true, n);
+    return true;
+}
+
+const QVariant &Dataset::buffered(int index)
+{
+    if (m_inImage.testBit(index)) {
+        m_inImage.clearBit(index);
+        const ImageCell &cell = m_image[size_t(index)];
+        const char *bytes = m_imageBytes.data() + cell.offset;
+        QVariant &v = m_buffer[index];
+        switch (cell.type) {
+        case SQLITE_INTEGER:
+            v = QVariant(cell.integer);
+            break;
+        case SQLITE_FLOAT:
+            v = QVariant(cell.real);
+            break;
+        case SQLITE_TEXT:
+            v = QVariant(QString::fromUtf8(bytes, cell.size));
+            break;
+        case SQLITE_BLOB:
+            v = QVariant(QByteArray(bytes, cell.size));
+            break;
+        default:
+            v = QVariant();
+            break;
+        }
+    }
+    return m_buffer[index];
 }
 
 QVariant Dataset::stored(int pos, int field)
@@ -964,7 +1028,7 @@ QVariant Dataset::current(int index)
     int row = 0;
     if (const CachedColumn *column = currentColumn(index, row))
         return column->at(row);
-    return isEditing() ? m_buffer[index] : QVariant();
+    return isEditing() ? buffered(index) : QVariant();
 }
 
 QVariant Dataset::natural(int field, const QVariant &v) const
@@ -1077,6 +1141,7 @@ void Dataset::setValue(int index, const QVariant &v)
         throw EngineError(
             QStringLiteral("%1 alanı tablo tarafından verilir; değiştirilemez.").arg(f.name));
     m_buffer[index] = fieldformat::normalise(f, v);
+    m_inImage.clearBit(index);
     m_dirty.setBit(index);
     m_modified = true;
     emit fieldChanged(index);
@@ -1113,11 +1178,11 @@ QVariant Dataset::cellValue(int viewRow, int fieldIndex)
     if (m_state == State::Insert) {
         const int insertRow = currentViewRow();
         if (viewRow == insertRow)
-            return natural(fieldIndex, m_buffer[fieldIndex]);
+            return natural(fieldIndex, buffered(fieldIndex));
         if (viewRow > insertRow)
             --pos;
     } else if (m_state == State::Edit && viewRow == m_pos) {
-        return natural(fieldIndex, m_buffer[fieldIndex]);
+        return natural(fieldIndex, buffered(fieldIndex));
     }
     return natural(fieldIndex, stored(pos, fieldIndex));
 }

@@ -180,7 +180,10 @@ private:
     // row in it; null while editing and on an empty view. Reads without a
     // QVariant in between.
     const CachedColumn *currentColumn(int index, int &row);
-    QVector<QVariant> readRecord(qint64 id);
+    // Reads the record into the edit image; false when it is gone.
+    bool readRecord(qint64 id);
+    // A field of the edit buffer: taken from the image on first use.
+    const QVariant &buffered(int index);
     void requireEditing() const;
     void setState(State s);
     void applyFilterChange(bool filtered, const QString &text, FilterOptions options);
@@ -227,7 +230,22 @@ private:
     quint64 m_syncedGeneration = 0;
 
     QVector<QVariant> m_buffer;
+    // The record as Edit found it: numbers as they are, texts as the file's
+    // bytes, made into values only for the fields read or written (a form
+    // shows a few of a hundred fields; Post writes the ones changed).
+    struct ImageCell {
+        int type = 0; // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL
+        qint64 integer = 0;
+        double real = 0;
+        qsizetype offset = 0;
+        qsizetype size = 0;
+    };
+    std::vector<ImageCell> m_image;
+    std::vector<char> m_imageBytes;
+    QBitArray m_inImage; // fields of m_buffer still to be taken from the image
     QBitArray m_dirty;
+    // The UPDATE written for each set of changed fields.
+    QHash<QBitArray, QString> m_updateSql;
     bool m_modified = false;
     qint64 m_editId = 0;
     int m_posBeforeInsert = -1;

@@ -67,6 +67,7 @@ private slots:
     void rowsDeletedBehindTheCursor_data();
     void rowsDeletedBehindTheCursor();
     void editedRecordDeletedMeanwhile();
+    void editKeepsTheRecordAsItFoundIt();
     void rolledBackChangesAreUndoneInTheView();
     void anotherConnection();
 };
@@ -226,6 +227,39 @@ void TestTwoCursors::editedRecordDeletedMeanwhile()
     QCOMPARE(k->state(), Dataset::State::Edit);
     k->cancel();
     QCOMPARE(walkNumbers(*k), (Numbers{2, 6}));
+}
+
+void TestTwoCursors::editKeepsTheRecordAsItFoundIt()
+{
+    // Fields changed by SQL after Edit read the record: the edit shows them
+    // as Edit found them, and Post writes only the fields it changed.
+    DataFixture f;
+    seed(f.db());
+    Dataset *k = f.data().TKayitlar;
+    QVERIFY(k->locate("OB_OKUL_NO", 3));
+    k->edit();
+    behindTheBack(f.db(), "UPDATE Veriler SET OB_ADI_SOYADI='Başka Ad', OB_EV_ADRESI='Başka "
+                          "Mah.', OS_BOY=150 WHERE OB_OKUL_NO=3");
+    QCOMPARE(k->asString("OB_ADI_SOYADI"), QString("Öğrenci 3"));
+    QCOMPARE(k->cellValue(k->currentViewRow(), k->fieldIndex("OB_EV_ADRESI")), QVariant());
+    QCOMPARE(k->value("OS_BOY"), QVariant());
+    k->setValue("VB_ADI_SOYADI", "Ali");
+    QCOMPARE(k->asString("VB_ADI_SOYADI"), QString("Ali"));
+    k->post();
+    const QString record = "SELECT OB_ADI_SOYADI || '/' || OB_EV_ADRESI || '/' || OS_BOY || '/' "
+                           "|| ifnull(VB_ADI_SOYADI, '') || '/' || ifnull(OB_ILI, '') FROM "
+                           "Veriler WHERE OB_OKUL_NO=3";
+    QCOMPARE(sqlValue(f.db(), record).toString(), QString("Başka Ad/Başka Mah./150/Ali/"));
+
+    // Posts of other fields, one after the other, each writes its own.
+    for (const char *field : {"OB_ILI", "VB_ADI_SOYADI", "OB_ILI"}) {
+        k->edit();
+        QCOMPARE(k->asString("OB_ADI_SOYADI"), QString("Başka Ad"));
+        k->setValue(field, QString("Yeni %1").arg(field));
+        k->post();
+    }
+    QCOMPARE(sqlValue(f.db(), record).toString(),
+             QString("Başka Ad/Başka Mah./150/Yeni VB_ADI_SOYADI/Yeni OB_ILI"));
 }
 
 void TestTwoCursors::rolledBackChangesAreUndoneInTheView()
