@@ -159,7 +159,10 @@ void BlockCache::loadSegment(const std::vector<qint64> &ids, Segments::iterator 
                 memo = std::make_unique<TextMemo>();
             column.memo = memo.get();
         } else {
-            column.values.reserve(size_t(segment.count));
+            if (f.type == FieldType::Float)
+                column.reals.reserve(size_t(segment.count));
+            else
+                column.values.reserve(size_t(segment.count));
         }
         targets.push_back(&column);
     }
@@ -253,8 +256,8 @@ void BlockCache::loadSegment(const std::vector<qint64> &ids, Segments::iterator 
                 column.values.emplace_back(qint64(sqlite3_value_int64(v)));
                 break;
             case SQLITE_FLOAT:
-                span = {qint32(column.values.size()), -1};
-                column.values.emplace_back(sqlite3_value_double(v));
+                span = {qint32(column.reals.size()), -3};
+                column.reals.push_back(sqlite3_value_double(v));
                 break;
             default:
                 span = {qint32(column.values.size()), -1};
@@ -301,6 +304,8 @@ QVariant CachedColumn::at(int row) const
     const auto [start, length] = spans[size_t(row)];
     if (length >= 0)
         return QVariant(make(start, length));
+    if (length == -3)
+        return QVariant(reals[size_t(start)]);
     return length == -1 ? values[size_t(start)] : QVariant();
 }
 
@@ -309,12 +314,16 @@ QString CachedColumn::textAt(int row) const
     const auto [start, length] = spans[size_t(row)];
     if (length >= 0)
         return make(start, length);
+    if (length == -3)
+        return QVariant(reals[size_t(start)]).toString();
     return length == -1 ? values[size_t(start)].toString() : QString();
 }
 
 double CachedColumn::numberAt(int row) const
 {
     const auto [start, length] = spans[size_t(row)];
+    if (length == -3)
+        return reals[size_t(start)];
     if (length == -1) {
         const QVariant &v = values[size_t(start)];
         return v.typeId() == QMetaType::Double ? *static_cast<const double *>(v.constData())

@@ -46,10 +46,11 @@ private:
 // to back, until they are read: one buffer instead of a string each.
 struct CachedColumn {
     // Per row: start and length of its text; length -1: `values[start]`;
-    // length -2: null.
+    // length -2: null; length -3: `reals[start]`.
     std::vector<std::pair<qint32, qint32>> spans;
     std::string text;
     std::vector<QVariant> values;
+    std::vector<double> reals; // numbers with a fraction or beyond 64 bits: most of them
     // The field's texts made lately, shared by every block of the cache.
     TextMemo *memo = nullptr;
     bool loaded() const { return !spans.empty(); }

@@ -151,16 +151,18 @@ bool sameBytes(const void *a, const void *b, size_t size)
 
 } // namespace
 
-int Dataset::fieldIndex(const QString &name) const
+int Dataset::lookUpFieldIndex(const QString &name) const
 {
+    const qsizetype size = name.size();
     // Code names fields as they are declared; only other spellings need work.
     const size_t mask = m_nameSlots.size() - 1;
-    const qsizetype size = name.size();
     for (size_t slot = nameHash(name) & mask; m_nameSlots[slot].index >= 0;
          slot = (slot + 1) & mask) {
         const NameSlot &s = m_nameSlots[slot];
-        if (s.size == size && sameBytes(s.name, name.constData(), size_t(size) * sizeof(QChar)))
+        if (s.size == size && sameBytes(s.name, name.constData(), size_t(size) * sizeof(QChar))) {
+            m_nameMemo[nameMemoSlot(name)] = {name.constData(), s.name, size, s.index};
             return s.index;
+        }
     }
     return spelledIndex(m_fieldIndex, name);
 }

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QObject>
 #include <QVariant>
+#include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -46,7 +48,15 @@ public:
     const QString &tableName() const { return m_table; }
     const FieldList &fields() const { return m_fields; }
     int fieldCount() const { return int(m_fields.size()); }
-    int fieldIndex(const QString &name) const;
+    int fieldIndex(const QString &name) const
+    {
+        // The same string read again (a loop over records) is found at once.
+        const NameMemo &memo = m_nameMemo[nameMemoSlot(name)];
+        if (memo.name == name.constData() && memo.size == name.size() &&
+            std::memcmp(memo.declared, name.constData(), size_t(memo.size) * sizeof(QChar)) == 0)
+            return memo.index;
+        return lookUpFieldIndex(name);
+    }
     // Throws EngineError for a field the cursor does not expose.
     int checkedFieldIndex(const QString &name) const
     {
@@ -202,6 +212,22 @@ private:
         int index = -1;
     };
     std::vector<NameSlot> m_nameSlots;
+    // The names looked up lately, by where their characters lie: code that
+    // reads the same fields row after row passes the same strings again.
+    // A hit is compared in full, as a string's place can be reused.
+    struct NameMemo {
+        const QChar *name = nullptr;
+        const QChar *declared = nullptr; // the field's own name
+        qsizetype size = 0;
+        int index = -1;
+    };
+    static constexpr size_t nameMemoSize = 8;
+    static size_t nameMemoSlot(const QString &name)
+    {
+        return (quintptr(name.constData()) >> 4) & (nameMemoSize - 1);
+    }
+    int lookUpFieldIndex(const QString &name) const;
+    mutable std::array<NameMemo, nameMemoSize> m_nameMemo;
     QString m_primaryOrder;
     std::unique_ptr<HeldStatement> m_readRecord;
 
