@@ -33,15 +33,18 @@ check() {
 }
 
 # The unit tests that need no window: the data file, the data engine, the
-# Paradox byte readers, the report engine, CSV writing, backups and restores,
-# the promotion rules, and the command line (they start velmora.exe). Not
-# here: the refusals to another Unix user in app/tst_commandline, and
-# app/tst_pdfcommand, which reads its PDFs with poppler's Linux tools (the
-# --pdf check below compares the Windows PDF's text with the Linux one's).
-WINDOWS_TESTS="data_tst_backup data_tst_datalar data_tst_demodata data_tst_restore data_tst_schema
-dataset_tst_cursor dataset_tst_fields dataset_tst_filter dataset_tst_query dataset_tst_twocursors
-paradox_tst_fuzzseeds reportengine_tst_engine reportengine_tst_reportfile dbui_tst_csvwriter
-tools_tst_resultset yearend_tst_promotion app_tst_restorecommand app_tst_startup"
+# Turkish collation, the Paradox byte readers, the report engine and the forms,
+# CSV writing, backups and restores, the promotion rules, the data folder's
+# lock, and the command line (they start velmora.exe). Not here: the refusals
+# to another Unix user in app/tst_commandline, and app/tst_pdfcommand and
+# reports/tst_printedvalues, which read their PDFs with poppler's Linux tools
+# (the --pdf check below compares the Windows PDF's text with the Linux one's).
+WINDOWS_TESTS="data_tst_backup data_tst_classorder data_tst_datalar data_tst_demodata
+data_tst_restore data_tst_schema dataset_tst_cursor dataset_tst_fields dataset_tst_filter
+dataset_tst_query dataset_tst_twocursors turkce_tst_turkce paradox_tst_fuzzseeds
+reportengine_tst_engine reportengine_tst_reportfile reports_tst_forms reports_tst_answerboxes
+dbui_tst_csvwriter tools_tst_resultset yearend_tst_promotion app_tst_folderlock
+app_tst_restorecommand app_tst_startup"
 
 # ------------------------------------------------------------ the builds ---
 t0=$(date +%s)
