@@ -12,9 +12,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -289,11 +289,11 @@ bool accessListsKept()
         PACL readDacl = nullptr;
         SECURITY_DESCRIPTOR_CONTROL control = 0;
         DWORD revision = 0;
-        const bool ok = GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT,
-                                              DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                                              &readDacl, nullptr, &read) == ERROR_SUCCESS &&
-                        GetSecurityDescriptorControl(read, &control, &revision) &&
-                        (control & SE_DACL_PROTECTED) && readDacl && readDacl->AceCount == 1;
+        const bool ok =
+            GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                  nullptr, &readDacl, nullptr, &read) == ERROR_SUCCESS &&
+            GetSecurityDescriptorControl(read, &control, &revision) &&
+            (control & SE_DACL_PROTECTED) && readDacl && readDacl->AceCount == 1;
         LocalFree(read);
         // Give the probe's folder back to its user, so it can be removed.
         SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,

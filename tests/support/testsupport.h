@@ -167,12 +167,12 @@ void insertClass(Database &db, const QString &name);
 #endif
 
 // main() of a test program: a guarded application, headless.
-#define VELMORA_TEST_MAIN(TestClass)                                                             \
-    int main(int argc, char **argv)                                                               \
-    {                                                                                             \
-        VELMORA_TEST_HEADLESS();                                                                  \
-        GuardedApplication app(argc, argv);                                                       \
-        TestClass tc;                                                                             \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                \
-        return QTest::qExec(&tc, argc, argv);                                                     \
+#define VELMORA_TEST_MAIN(TestClass)                                                               \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        VELMORA_TEST_HEADLESS();                                                                   \
+        GuardedApplication app(argc, argv);                                                        \
+        TestClass tc;                                                                              \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                      \
     }
