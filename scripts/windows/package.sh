@@ -40,9 +40,9 @@ $WIN_TRIPLET-strip "$STAGE/velmora.exe"
 copy_imports "$STAGE/velmora.exe"
 
 # Plugins Qt loads by name: the Windows window system, the native look, the
-# SQLite driver, the Windows print system and .ico images.
-for plugin in platforms/qwindows styles/qwindowsvistastyle sqldrivers/qsqlite \
-    printsupport/windowsprintersupport imageformats/qico; do
+# SQLite driver and .ico images. The Windows print system is built into
+# Qt6PrintSupport.dll in Qt 6.
+for plugin in platforms/qwindows styles/qwindowsvistastyle sqldrivers/qsqlite imageformats/qico; do
     mkdir -p "$STAGE/$(dirname "$plugin")"
     cp "$QT_PREFIX/plugins/$plugin.dll" "$STAGE/$plugin.dll"
     copy_imports "$STAGE/$plugin.dll"

@@ -28,18 +28,22 @@ bad() { fail=$((fail + 1)); failed="$failed
 check() {
     name=$1
     shift
-    echo "### $name: $*" >>"$LOGF"
+    printf '### %s: %s\n' "$name" "$*" >>"$LOGF"
     if "$@" >>"$LOGF" 2>&1; then ok "$name"; else bad "$name"; fi
 }
 
 # The unit tests that need no window: the data file, the data engine, the
-# Paradox byte readers, the report engine, CSV writing, backups and restores,
-# the promotion rules, and the command line (they start velmora.exe; the
-# refusals to another Unix user in app/tst_commandline stay on Linux).
-WINDOWS_TESTS="data_tst_backup data_tst_datalar data_tst_demodata data_tst_restore data_tst_schema
-dataset_tst_cursor dataset_tst_fields dataset_tst_filter dataset_tst_query dataset_tst_twocursors
-paradox_tst_fuzzseeds reportengine_tst_engine reportengine_tst_reportfile dbui_tst_csvwriter
-tools_tst_resultset yearend_tst_promotion app_tst_pdfcommand
+# Turkish collation, the Paradox byte readers, the report engine and the forms,
+# CSV writing, backups and restores, the promotion rules, the data folder's
+# lock, and the command line (they start velmora.exe). Not here: the refusals
+# to another Unix user in app/tst_commandline, and app/tst_pdfcommand and
+# reports/tst_printedvalues, which read their PDFs with poppler's Linux tools
+# (the --pdf check below compares the Windows PDF's text with the Linux one's).
+WINDOWS_TESTS="data_tst_backup data_tst_classorder data_tst_datalar data_tst_demodata
+data_tst_restore data_tst_schema dataset_tst_cursor dataset_tst_fields dataset_tst_filter
+dataset_tst_query dataset_tst_twocursors turkce_tst_turkce paradox_tst_fuzzseeds
+reportengine_tst_engine reportengine_tst_reportfile reports_tst_forms reports_tst_answerboxes
+dbui_tst_csvwriter tools_tst_resultset yearend_tst_promotion app_tst_folderlock
 app_tst_restorecommand app_tst_startup"
 
 # ------------------------------------------------------------ the builds ---
@@ -82,6 +86,9 @@ for face in Arial Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI" "Microsoft S
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ \
         /d "Liberation Sans" /f >>"$LOGF" 2>&1
 done
+# The frames' buttons are drawn with Marlett, which Debian's fonts-wine has
+# where this wine does not look: it goes among the prefix's fonts.
+cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >>"$LOGF" 2>&1
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >>"$LOGF" 2>&1
 wineserver -w
@@ -168,13 +175,14 @@ check "--restore bir yedeği geri yükler (300 öğrenci)" restore
 # --import-paradox: the tests' Paradox school, imported on Windows and on
 # Linux; the counts and every stored row are the same.
 import_school() {
-    "$VELMORA_ROOT/build/velmora_write_school" "$C/Eski Program/Veriler" 60 || return 1
+    "$VELMORA_ROOT/build/tests/velmora_write_school" "$C/Eski Program/Veriler" 60 || return 1
     wine "$EXE" --home 'C:\Aktarılan' --import-paradox 'C:\Eski Program\Veriler' >"$WORK/import-w.txt" 2>"$WORK/import-w.err" ||
         { cat "$WORK/import-w.txt" "$WORK/import-w.err"; return 1; }
     QT_QPA_PLATFORM=offscreen "$LINUX" --home "$WORK/aktarilan" --import-paradox "$C/Eski Program/Veriler" \
         >"$WORK/import-l.txt" || return 1
     cat "$WORK/import-w.txt"
-    grep -v '^Rapor:' "$WORK/import-w.txt" >"$WORK/import-w.counts"
+    # Windows ends its lines with CR LF.
+    grep -v '^Rapor:' "$WORK/import-w.txt" | tr -d '\r' >"$WORK/import-w.counts"
     grep -v '^Rapor:' "$WORK/import-l.txt" >"$WORK/import-l.counts"
     diff "$WORK/import-w.counts" "$WORK/import-l.counts" || return 1
     python3 - "$C/Aktarılan/Veriler" "$WORK/aktarilan/Veriler" <<'PY'
@@ -235,11 +243,22 @@ dll_path=""
 for d in "$QT_PREFIX/bin" "$SQLITE_PREFIX/bin" "$GCC_DIR" "/usr/$WIN_TRIPLET/lib"; do
     dll_path="$dll_path;$(winepath -w "$d")"
 done
+# Each runs as on Windows, on its own window system (it shows no window), from
+# the build folder: the compiler saw the sources from there, and QFINDTESTDATA
+# finds the fixtures beside them (drive Z:). Qt Test writes its report to a file
+# (to a pipe it writes nothing under wine), which goes into the log.
+unit_test() {
+    exe=$(find "$OUT/build/tests" -name "$1.exe" | head -1)
+    report="$WORK/$1.txt"
+    rm -f "$report"
+    (cd "$OUT/build" && WINEPATH="${dll_path#;}" QT_PLUGIN_PATH="$(winepath -w "$QT_PREFIX/plugins")" \
+        timeout 600 wine "$exe" -o "$(winepath -w "$report"),txt")
+    rc=$?
+    cat "$report" 2>/dev/null
+    [ $rc = 0 ] && grep -q '^Totals: .* 0 failed' "$report"
+}
 for t in $WINDOWS_TESTS; do
-    exe=$(find "$OUT/build/tests" -name "$t.exe" | head -1)
-    # Fixtures are found through QFINDTESTDATA beside the sources (drive Z:).
-    check "birim testi $t" env QT_QPA_PLATFORM=offscreen WINEPATH="${dll_path#;}" \
-        QT_PLUGIN_PATH="$(winepath -w "$QT_PREFIX/plugins")" wine "$exe"
+    check "birim testi $t" unit_test "$t"
 done
 log "Birim testleri bitti ($(($(date +%s) - t0)) s)"
 

@@ -8,12 +8,14 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #ifdef Q_OS_WIN
@@ -184,8 +186,13 @@ BatchRun runBatch(const QString &program, const QStringList &arguments)
     } else {
         r.status = p.exitCode();
     }
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err += QString::fromLocal8Bit(p.readAllStandardError());
+    // The program writes UTF-8 wherever it runs; Windows ends its lines with CR LF.
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err += QString::fromUtf8(p.readAllStandardError());
+#ifdef Q_OS_WIN
+    r.out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    r.err.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+#endif
     return r;
 }
 
@@ -255,8 +262,56 @@ void insertClass(Database &db, const QString &name)
 }
 
 #ifdef Q_OS_WIN
+namespace {
+
+// Whether the file system under the temporary folder keeps the access lists
+// given to it: wine, for one, takes them and reads back lists made from the
+// Unix mode bits instead.
+bool accessListsKept()
+{
+    static const bool kept = [] {
+        QTemporaryDir probe;
+        const std::wstring path = QDir::toNativeSeparators(probe.path()).toStdWString();
+        PSECURITY_DESCRIPTOR given = nullptr;
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;OICI;FA;;;SY)",
+                                                                  SDDL_REVISION_1, &given, nullptr))
+            return false;
+        BOOL present = FALSE;
+        BOOL defaulted = FALSE;
+        PACL dacl = nullptr;
+        GetSecurityDescriptorDacl(given, &present, &dacl, &defaulted);
+        std::wstring name = path;
+        SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
+                              DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, dacl, nullptr);
+        LocalFree(given);
+        PSECURITY_DESCRIPTOR read = nullptr;
+        PACL readDacl = nullptr;
+        SECURITY_DESCRIPTOR_CONTROL control = 0;
+        DWORD revision = 0;
+        const bool ok =
+            GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                  nullptr, &readDacl, nullptr, &read) == ERROR_SUCCESS &&
+            GetSecurityDescriptorControl(read, &control, &revision) &&
+            (control & SE_DACL_PROTECTED) && readDacl && readDacl->AceCount == 1;
+        LocalFree(read);
+        // Give the probe's folder back to its user, so it can be removed.
+        SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
+                              DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, nullptr, nullptr);
+        if (!ok)
+            qInfo("This file system does not keep access lists: they are not checked here.");
+        return ok;
+    }();
+    return kept;
+}
+
+} // namespace
+
 QString windowsAccessProblem(const QString &folder, bool ownList)
 {
+    if (!accessListsKept())
+        return QString();
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR sd = nullptr;
     const std::wstring path = QDir::toNativeSeparators(folder).toStdWString();

@@ -158,13 +158,21 @@ void insertStudent(Database &db, double schoolNo, const QString &name, const QSt
 void insertTeacher(Database &db, const QString &name, const QString &className, bool saved = true);
 void insertClass(Database &db, const QString &name);
 
+// Tests draw off screen; Windows always has a screen, and there only its own
+// platform finds the system's fonts.
+#ifdef Q_OS_WIN
+#define VELMORA_TEST_HEADLESS()
+#else
+#define VELMORA_TEST_HEADLESS() qputenv("QT_QPA_PLATFORM", "offscreen")
+#endif
+
 // main() of a test program: a guarded application, headless.
-#define VELMORA_TEST_MAIN(TestClass)                                                             \
-    int main(int argc, char **argv)                                                               \
-    {                                                                                             \
-        qputenv("QT_QPA_PLATFORM", "offscreen");                                                 \
-        GuardedApplication app(argc, argv);                                                       \
-        TestClass tc;                                                                             \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                \
-        return QTest::qExec(&tc, argc, argv);                                                     \
+#define VELMORA_TEST_MAIN(TestClass)                                                               \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        VELMORA_TEST_HEADLESS();                                                                   \
+        GuardedApplication app(argc, argv);                                                        \
+        TestClass tc;                                                                              \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                      \
     }
