@@ -81,13 +81,6 @@ QString quotedName(const QString &name)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-QString sqlLiteral(const QString &text)
-{
-    QString q = text;
-    q.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + q + QLatin1Char('\'');
-}
-
 // The size check of a text field is a named CHECK constraint: SQLite
 // evaluates it only when a statement writes that field, so a value stored
 // before the check existed keeps its record savable until it is changed. The
