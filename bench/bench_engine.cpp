@@ -580,19 +580,6 @@ int profile(int argc, char **argv)
     return 0;
 }
 
-std::vector<int> sizesToRun()
-{
-    std::vector<int> sizes;
-    const QByteArray env = qgetenv("VELMORA_BENCH_SIZES");
-    for (const QByteArray &part : env.split(',')) {
-        if (part.toInt() > 0)
-            sizes.push_back(part.toInt());
-    }
-    if (sizes.empty())
-        sizes = {1000, 10000, 100000};
-    return sizes;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -602,7 +589,7 @@ int main(int argc, char **argv)
     if (argc >= 2 && qstrcmp(argv[1], "--profile") == 0)
         return profile(argc, argv);
     QCoreApplication app(argc, argv);
-    const std::vector<int> sizes = sizesToRun();
+    const std::vector<int> sizes = benchdata::sizesToRun({1000, 10000, 100000});
     for (int size : sizes)
         benchdata::folderFor(size);
     registerAll(sizes);

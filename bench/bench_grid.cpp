@@ -66,25 +66,13 @@ void bindShowAndMove(benchmark::State &state)
     slowest[size] = std::max(slowest[size], worst);
 }
 
-std::vector<int> sizesToRun()
-{
-    std::vector<int> sizes;
-    for (const QByteArray &part : qgetenv("VELMORA_BENCH_SIZES").split(',')) {
-        if (part.toInt() > 0)
-            sizes.push_back(part.toInt());
-    }
-    if (sizes.empty())
-        sizes = {10000, 100000};
-    return sizes;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const std::vector<int> sizes = sizesToRun();
+    const std::vector<int> sizes = benchdata::sizesToRun({10000, 100000});
     for (int size : sizes) {
         benchdata::folderFor(size);
         benchmark::RegisterBenchmark("grid: bind, show, End, click, PageUp, Home", bindShowAndMove)

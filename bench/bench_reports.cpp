@@ -436,25 +436,13 @@ void printMemoryAndPaging()
     }
 }
 
-std::vector<int> sizesToRun()
-{
-    std::vector<int> sizes;
-    for (const QByteArray &part : qgetenv("VELMORA_BENCH_SIZES").split(',')) {
-        if (part.toInt() > 0)
-            sizes.push_back(part.toInt());
-    }
-    if (sizes.empty())
-        sizes = {100, 1000, 5000};
-    return sizes;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const std::vector<int> sizes = sizesToRun();
+    const std::vector<int> sizes = benchdata::sizesToRun({100, 1000, 5000});
     for (int size : sizes)
         benchdata::folderFor(size);
     registerAll(sizes);

@@ -236,4 +236,14 @@ QString folderFor(int students, const QStringList &classes, int firstClassSize)
     });
 }
 
+std::vector<int> sizesToRun(std::vector<int> defaults)
+{
+    std::vector<int> sizes;
+    for (const QByteArray &part : qgetenv("VELMORA_BENCH_SIZES").split(',')) {
+        if (part.toInt() > 0)
+            sizes.push_back(part.toInt());
+    }
+    return sizes.empty() ? defaults : sizes;
+}
+
 } // namespace benchdata

@@ -20,4 +20,7 @@ QStringList classNames();
 // School numbers of the generated students, in the order they were added.
 std::vector<double> schoolNumbers(int students);
 
+// The school sizes named in VELMORA_BENCH_SIZES (1000,10000), else `defaults`.
+std::vector<int> sizesToRun(std::vector<int> defaults);
+
 } // namespace benchdata

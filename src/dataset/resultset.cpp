@@ -12,9 +12,6 @@
 
 namespace {
 
-// The first blocks stay in memory whatever else is read, so the first screen
-// of a result never needs a second pass.
-constexpr int pinnedBlocks = 2;
 // Virtual machine steps between two looks at the stop flag.
 constexpr int progressOpcodes = 1000;
 
@@ -93,7 +90,7 @@ QString ResultSet::stoppedChangeText()
 
 void ResultSet::setCacheLimit(int blocks)
 {
-    m_cacheLimit = std::max(2, blocks);
+    m_blocks.setLimit(blocks);
 }
 
 ResultSet::Outcome ResultSet::run(const QString &sql, int firstReadMs)
@@ -161,7 +158,7 @@ void ResultSet::requestStop()
         return;
     m_stopped = true;
     if (!m_filling.empty())
-        keep(m_rowCount / blockSize, std::move(m_filling));
+        m_blocks.keep(m_rowCount / blockSize, std::move(m_filling));
     m_filling.clear();
     m_stmt.reset();
 }
@@ -203,7 +200,7 @@ void ResultSet::readAll()
         while (m_stmt->step()) {
             rows.push_back(rowOf(*m_stmt));
             if (rows.size() == size_t(blockSize)) {
-                m_blocks.emplace(m_rowCount / blockSize, std::move(rows));
+                m_blocks.hold(m_rowCount / blockSize, std::move(rows));
                 rows = Block();
             }
             m_rowCount = int(std::min<qint64>(qint64(m_rowCount) + 1, INT_MAX));
@@ -218,7 +215,7 @@ void ResultSet::readAll()
     }
     stopWasRequested();
     if (!rows.empty())
-        m_blocks.emplace(m_rowCount / blockSize, std::move(rows));
+        m_blocks.hold(m_rowCount / blockSize, std::move(rows));
     m_stmt.reset();
     m_readOnce = true;
     m_complete = true;
@@ -254,12 +251,12 @@ bool ResultSet::readRows(int budgetMs)
             }
             // Only the first rows are kept; the others are counted, which is
             // quicker, and read again when they are looked at.
-            const bool kept = m_rowCount < pinnedBlocks * blockSize;
+            const bool kept = m_rowCount < RowBlocks::pinnedBlocks * blockSize;
             if (kept)
                 m_filling.push_back(rowOf(*m_stmt));
             ++m_rowCount;
             if (kept && m_filling.size() == size_t(blockSize)) {
-                keep(m_rowCount / blockSize - 1, std::move(m_filling));
+                m_blocks.keep(m_rowCount / blockSize - 1, std::move(m_filling));
                 m_filling.clear();
             }
             // More rows than a view can count are not read.
@@ -283,7 +280,7 @@ bool ResultSet::readRows(int budgetMs)
     }
     if (m_complete || m_stopped) {
         if (!m_filling.empty())
-            keep(m_rowCount / blockSize, std::move(m_filling));
+            m_blocks.keep(m_rowCount / blockSize, std::move(m_filling));
         m_filling.clear();
         m_stmt.reset();
         return false;
@@ -311,7 +308,6 @@ void ResultSet::close()
     m_stopRequested = false;
     m_filling.clear();
     m_blocks.clear();
-    m_recent.clear();
 }
 
 void ResultSet::release()
@@ -347,19 +343,16 @@ ResultSet::Block ResultSet::blockRows(int index)
 const ResultSet::Block &ResultSet::block(int index)
 {
     static const Block none;
-    auto it = m_blocks.find(index);
-    if (it == m_blocks.end()) {
-        // A result read in full has every row; there is nothing to step
-        // again. While a statement runs the connection must not be used.
-        if (m_readOnce || m_running)
-            return none;
-        loadBlock(index);
-        it = m_blocks.find(index);
-    } else if (index >= pinnedBlocks && !m_readOnce) {
-        m_recent.remove(index);
-        m_recent.push_front(index);
-    }
-    return it->second;
+    // A result read in full holds every block and lets none go.
+    if (const Block *rows = m_blocks.find(index, !m_readOnce))
+        return *rows;
+    // A result read in full has every row; there is nothing to step again.
+    // While a statement runs the connection must not be used.
+    if (m_readOnce || m_running)
+        return none;
+    loadBlock(index);
+    const Block *rows = m_blocks.find(index, false);
+    return rows ? *rows : none;
 }
 
 void ResultSet::loadBlock(int index)
@@ -386,20 +379,7 @@ void ResultSet::loadBlock(int index)
         m_position = 0;
         throw;
     }
-    keep(index, std::move(rows));
-}
-
-void ResultSet::keep(int index, Block &&rows)
-{
-    m_blocks[index] = std::move(rows);
-    if (index < pinnedBlocks)
-        return;
-    m_recent.remove(index);
-    m_recent.push_front(index);
-    while (int(m_recent.size()) > m_cacheLimit) {
-        m_blocks.erase(m_recent.back());
-        m_recent.pop_back();
-    }
+    m_blocks.keep(index, std::move(rows));
 }
 
 QVariantList ResultSet::rowOf(const Statement &stmt) const

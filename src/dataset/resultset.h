@@ -4,10 +4,10 @@
 #include <QStringList>
 #include <QVariant>
 #include <atomic>
-#include <list>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
+
+#include "dataset/rowblocks.h"
 
 class Database;
 class Statement;
@@ -87,7 +87,7 @@ public:
     bool changedData() const { return m_changedData; }
 
     static constexpr int blockSize = 128;
-    using Block = std::vector<QVariantList>;
+    using Block = RowBlocks::Block;
     // The rows of one block (rows index * blockSize on), read again when they
     // are no longer in memory; empty outside the rows read. May throw.
     Block blockRows(int index);
@@ -110,7 +110,6 @@ private:
     bool stopWasRequested();
     const Block &block(int index);
     void loadBlock(int index);
-    void keep(int index, Block &&rows);
     QVariantList rowOf(const Statement &stmt) const;
     void refuseOpenTransaction(bool wasAutocommit);
     static int onProgress(void *self);
@@ -137,8 +136,6 @@ private:
     std::atomic<bool> m_running = false;
     std::mutex m_runLock;
     Block m_filling;
-    int m_cacheLimit = 16;
     int m_restarts = 0;
-    std::unordered_map<int, Block> m_blocks;
-    std::list<int> m_recent;
+    RowBlocks m_blocks;
 };

@@ -18,8 +18,6 @@ namespace {
 constexpr int firstReadMs = 50;
 // Rows are read on in slices this long; requests for cells are served between.
 constexpr int sliceMs = 40;
-// The first blocks are sent to the window as they fill; others when asked for.
-constexpr int pinnedBlocks = 2;
 // Virtual machine steps between two looks at a job's stop flag.
 constexpr int progressOpcodes = 1000;
 
@@ -237,7 +235,7 @@ private:
             s.phase = Phase::Done;
         else
             s.phase = s.complete || s.stopped ? Phase::Done : Phase::Reading;
-        const int firstRows = std::min(s.rowCount, pinnedBlocks * ResultSet::blockSize);
+        const int firstRows = std::min(s.rowCount, RowBlocks::pinnedBlocks * ResultSet::blockSize);
         while (m_sentRows < firstRows) {
             const int index = m_sentRows / ResultSet::blockSize;
             Block rows = m_set->blockRows(index);
@@ -342,18 +340,24 @@ void SqlWorker::run(const QString &sql)
         if (ResultSet *set = m_engine->set())
             set->interrupt();
     ++m_ticket;
-    m_phase = Phase::Running;
-    m_outcome = Outcome::Closed;
+    forgetResult(Phase::Running);
     m_sql = sql;
-    m_columns.clear();
-    m_rowCount = m_changed = m_restarts = 0;
-    m_complete = m_stopped = m_writes = false;
-    m_blocks.clear();
-    m_recent.clear();
-    m_requested.clear();
+    m_restarts = 0;
+    m_writes = false;
     QMetaObject::invokeMethod(
         m_engine, [engine = m_engine, ticket = m_ticket, sql] { engine->run(ticket, sql); },
         Qt::QueuedConnection);
+}
+
+void SqlWorker::forgetResult(Phase phase)
+{
+    m_phase = phase;
+    m_outcome = Outcome::Closed;
+    m_columns.clear();
+    m_rowCount = m_changed = 0;
+    m_complete = m_stopped = false;
+    m_blocks.clear();
+    m_requested.clear();
 }
 
 bool SqlWorker::waitForAnswer(int ms)
@@ -417,15 +421,10 @@ void SqlWorker::close()
     if (ResultSet *set = m_engine->set())
         set->interrupt();
     ++m_ticket;
-    m_phase = Phase::Idle;
-    m_outcome = Outcome::Closed;
+    forgetResult(Phase::Idle);
     m_sql.clear();
-    m_columns.clear();
-    m_rowCount = m_changed = m_restarts = 0;
-    m_complete = m_stopped = m_writes = false;
-    m_blocks.clear();
-    m_recent.clear();
-    m_requested.clear();
+    m_restarts = 0;
+    m_writes = false;
     QMetaObject::invokeMethod(
         m_engine, [engine = m_engine, ticket = m_ticket] { engine->close(ticket); },
         Qt::QueuedConnection);
@@ -455,7 +454,7 @@ qint64 SqlWorker::jobProgress() const
 
 void SqlWorker::setCacheLimit(int blocks)
 {
-    m_cacheLimit = std::max(2, blocks);
+    m_blocks.setLimit(blocks);
 }
 
 QVariant SqlWorker::value(int row, int column)
@@ -464,51 +463,33 @@ QVariant SqlWorker::value(int row, int column)
         column >= m_columns.size())
         return QVariant();
     const int index = row / ResultSet::blockSize;
-    const auto it = m_blocks.find(index);
-    if (it == m_blocks.end()) {
+    const Block *rows = m_blocks.find(index);
+    if (!rows) {
         request(index);
         return QVariant();
     }
-    if (index >= pinnedBlocks) {
-        m_recent.remove(index);
-        m_recent.push_front(index);
-    }
     const size_t i = size_t(row % ResultSet::blockSize);
     // A block read while rows were still being counted may end short of them.
-    if (i >= it->second.size()) {
-        if (index >= pinnedBlocks) {
-            m_recent.remove(index);
-            m_blocks.erase(it);
+    if (i >= rows->size()) {
+        if (index >= RowBlocks::pinnedBlocks) {
+            m_blocks.drop(index);
             request(index);
         }
         return QVariant();
     }
-    return it->second[i].value(column);
+    return (*rows)[i].value(column);
 }
 
 void SqlWorker::request(int index)
 {
     // The first blocks come as they are read.
-    if (index < pinnedBlocks && !m_complete && !m_stopped)
+    if (index < RowBlocks::pinnedBlocks && !m_complete && !m_stopped)
         return;
     if (!m_requested.insert(index).second)
         return;
     QMetaObject::invokeMethod(
         m_engine, [engine = m_engine, ticket = m_ticket, index] { engine->load(ticket, index); },
         Qt::QueuedConnection);
-}
-
-void SqlWorker::keep(int index, Block &&rows)
-{
-    m_blocks[index] = std::move(rows);
-    if (index < pinnedBlocks)
-        return;
-    m_recent.remove(index);
-    m_recent.push_front(index);
-    while (int(m_recent.size()) > m_cacheLimit) {
-        m_blocks.erase(m_recent.back());
-        m_recent.pop_back();
-    }
 }
 
 void SqlWorker::sync()
@@ -555,14 +536,7 @@ void SqlWorker::sync()
     if (changedData)
         m_db.noteOutsideChange();
     if (!error.isEmpty()) {
-        m_phase = Phase::Idle;
-        m_outcome = Outcome::Closed;
-        m_columns.clear();
-        m_rowCount = m_changed = 0;
-        m_complete = m_stopped = false;
-        m_blocks.clear();
-        m_recent.clear();
-        m_requested.clear();
+        forgetResult(Phase::Idle);
         emit failed(error);
     } else {
         const quint64 ticket = m_ticket;
@@ -576,7 +550,7 @@ void SqlWorker::sync()
             m_requested.erase(index);
             const int first = index * ResultSet::blockSize;
             const int last = first + int(rows.size()) - 1;
-            keep(index, std::move(rows));
+            m_blocks.keep(index, std::move(rows));
             if (last >= first)
                 emit cellsArrived(first, std::min(last, m_rowCount - 1));
         }

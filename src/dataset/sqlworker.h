@@ -5,7 +5,6 @@
 #include <QVariant>
 #include <atomic>
 #include <functional>
-#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -30,7 +29,7 @@ class QThread;
 //
 // A change waits for the file's write lock as long as the connection's busy
 // timeout, then fails with a message saying the file is in use. After a
-// change the program's own connection is told (Database::noteExternalChange),
+// change the program's own connection is told (Database::noteOutsideChange),
 // so every cursor reads its rows again.
 class SqlWorker : public QObject {
     Q_OBJECT
@@ -127,7 +126,8 @@ private:
 
     void sync();
     void request(int block);
-    void keep(int index, Block &&rows);
+    // No result any more: the window's copy of the last one is let go.
+    void forgetResult(Phase phase);
 
     Database &m_db;
     QThread *m_thread = nullptr;
@@ -148,8 +148,6 @@ private:
     bool m_stopped = false;
     bool m_writes = false;
     bool m_runningJob = false;
-    int m_cacheLimit = 16;
-    std::map<int, Block> m_blocks;
-    std::list<int> m_recent;
+    RowBlocks m_blocks;
     std::set<int> m_requested;
 };
