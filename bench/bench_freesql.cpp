@@ -3,7 +3,12 @@
 // steps the same statement (reading the values of the rows a first screen
 // shows, counting the others). The engine's side runs the statement on its
 // worker thread and connection, as the window does, and is timed from the
-// request until this thread has the answer.
+// request until this thread has the answer. The two sides take turns at going
+// first (the one that goes second finds the file's pages warmer), and the
+// ratio compares the medians of their runs, so a moment the machine was busy
+// elsewhere does not decide it; the ratio of the totals follows. Both run on
+// one processor (the worker's thread included): the processors of a virtual
+// machine need not be equally fast at a given moment.
 
 #include "benchdata.h"
 
@@ -13,9 +18,15 @@
 #include "dataset/turkish.h"
 
 #include <QDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <sqlite3.h>
+
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
+#include <vector>
 
 namespace {
 
@@ -28,6 +39,12 @@ using Clock = std::chrono::steady_clock;
 double seconds(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double>(to - from).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // Steps the statement on a connection of its own; reads the values of the
@@ -48,8 +65,40 @@ int plainSqlite(sqlite3 *db, int rows)
     return n;
 }
 
+// Keeps this thread, and the threads it starts, on the processor it runs on
+// while it lives.
+class OneProcessor {
+public:
+    OneProcessor()
+    {
+#ifdef Q_OS_LINUX
+        m_kept = sched_getaffinity(0, sizeof m_before, &m_before) == 0;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        sched_setaffinity(0, sizeof one, &one);
+#endif
+    }
+    ~OneProcessor()
+    {
+#ifdef Q_OS_LINUX
+        if (m_kept)
+            sched_setaffinity(0, sizeof m_before, &m_before);
+#endif
+    }
+    OneProcessor(const OneProcessor &) = delete;
+    OneProcessor &operator=(const OneProcessor &) = delete;
+
+private:
+#ifdef Q_OS_LINUX
+    cpu_set_t m_before;
+    bool m_kept = false;
+#endif
+};
+
 void freeSql(benchmark::State &state, bool wholeResult)
 {
+    const OneProcessor pinned;
     const int size = int(state.range(0));
     const QString file = QDir(benchdata::folderFor(size)).filePath(Tdatalar::databaseFileName());
     Database db(file);
@@ -59,28 +108,49 @@ void freeSql(benchmark::State &state, bool wholeResult)
     // The statement sorts by text columns: without the Turkish collation it
     // would not even be prepared, and the baseline would time nothing.
     turkish::registerWith(plain);
-    double engine = 0, baseline = 0;
+    std::vector<double> engine, baseline;
     int rows = 0;
+    bool engineFirst = true;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        set.run(QString::fromLatin1(everyStudent));
-        if (wholeResult)
-            set.waitUntilIdle(waitMs);
-        else
-            set.waitForAnswer(waitMs);
-        rows = set.rowCount();
-        const auto t1 = Clock::now();
-        plainSqlite(plain, wholeResult ? 0 : rows);
-        const auto t2 = Clock::now();
-        engine += seconds(t0, t1);
-        baseline += seconds(t1, t2);
-        state.SetIterationTime(seconds(t0, t1));
+        const auto runEngine = [&] {
+            const auto t0 = Clock::now();
+            set.run(QString::fromLatin1(everyStudent));
+            if (wholeResult)
+                set.waitUntilIdle(waitMs);
+            else
+                set.waitForAnswer(waitMs);
+            rows = set.rowCount();
+            engine.push_back(seconds(t0, Clock::now()));
+        };
+        // The first rows of the baseline are as many as the engine showed.
+        const auto runBaseline = [&] {
+            const auto t0 = Clock::now();
+            plainSqlite(plain, wholeResult ? 0 : (rows > 0 ? rows : firstScreen));
+            baseline.push_back(seconds(t0, Clock::now()));
+        };
+        if (engineFirst) {
+            runEngine();
+            runBaseline();
+        } else {
+            runBaseline();
+            runEngine();
+        }
+        engineFirst = !engineFirst;
+        state.SetIterationTime(engine.back());
         set.close();
     }
     sqlite3_close(plain);
+    const auto total = [](const std::vector<double> &v) {
+        double sum = 0;
+        for (double x : v)
+            sum += x;
+        return sum;
+    };
+    const double m = median(baseline);
     state.counters["rows"] = rows;
-    state.counters["baseline_us"] = baseline / double(state.iterations()) * 1e6;
-    state.counters["ratio"] = baseline > 0 ? engine / baseline : 0.0;
+    state.counters["baseline_us"] = m * 1e6;
+    state.counters["ratio"] = m > 0 ? median(engine) / m : 0.0;
+    state.counters["ratio_of_totals"] = total(baseline) > 0 ? total(engine) / total(baseline) : 0.0;
 }
 
 void firstRows(benchmark::State &state)
@@ -95,5 +165,5 @@ void wholeCount(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(firstRows)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(wholeCount)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(firstRows)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(wholeCount)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.5);
