@@ -100,6 +100,7 @@ private slots:
     void pragmasThatOutlastTheWindowAreRefused_data();
     void pragmasThatOutlastTheWindowAreRefused();
     void pragmasThatOnlyReportRun();
+    void shortColumnNamesAreSizedToTheirValues();
     void exportRunsOnTheWorkerAndStops();
     void exportWritesSmallNumbersAsDecimals();
     void menuOpensModalWithApplicationMinimised();
@@ -397,7 +398,10 @@ void TestSerbestSql::runningStatementIsStopped()
     QTimer::singleShot(150, &w, [&] {
         fired = true;
         answered = stop->isEnabled() && !w.SpeedButton1->isEnabled() &&
-                   !w.SpeedButton2->isEnabled() && f.messages.count() == 0;
+                   !w.SpeedButton2->isEnabled() && !w.SpeedButton7->isEnabled() &&
+                   w.panelText(0).startsWith("SQL çalışıyor") && f.messages.count() == 0;
+        // The export is no way around the disabled button either.
+        w.SpeedButton7Click();
         if (button)
             QTest::mouseClick(stop, Qt::LeftButton);
         else
@@ -654,6 +658,20 @@ void TestSerbestSql::pragmasThatOnlyReportRun()
         if (c.rows >= 0)
             QCOMPARE(w.DSerbest->rowCount(), c.rows);
     }
+}
+
+void TestSerbestSql::shortColumnNamesAreSizedToTheirValues()
+{
+    AppFixture f;
+    seedStudents(f.db());
+    TSerbestSQL w(f.data(), *f.context().frmsqlyardim);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    run(w, "SELECT OB_ADI_SOYADI AS a, OB_SINIFI || ' ' || OB_ADI_SOYADI AS b FROM Veriler");
+    QTRY_COMPARE(cell(w, 2, 0), QString("Zeynep Kaya"));
+    const QFontMetrics metrics(w.DBGrid1->font());
+    QTRY_VERIFY(w.DBGrid1->columnWidth(0) > metrics.horizontalAdvance("Zeynep Kaya"));
+    QVERIFY(w.DBGrid1->columnWidth(1) > metrics.horizontalAdvance("9-B Zeynep Kaya"));
 }
 
 namespace {
