@@ -112,6 +112,20 @@ void removeOldCopies(const QString &dataFolder)
 
 } // namespace
 
+QString whereToRestore()
+{
+    return QStringLiteral("Geri yüklemek için: ana sayfada farenin sağ tuşuyla açılan menüden "
+                          "YEDEKTEN GERİ YÜKLE.");
+}
+
+QString damagedFileAdvice()
+{
+    return QStringLiteral("Bir yedeği geri yükleyin: ana sayfada farenin sağ tuşuyla açılan "
+                          "menüden YEDEKTEN GERİ YÜKLE; program açılmıyorsa komut satırından "
+                          "velmora --restore YEDEK_DOSYASI (yedekler veri klasörünün Yedekler "
+                          "klasöründedir).");
+}
+
 QString reasonText(Reason reason)
 {
     for (const ReasonName &r : reasonNames) {

@@ -43,6 +43,13 @@ constexpr int keptCopies = 10;
 // How long a copy taken before an automatic promotion is kept.
 constexpr int yearEndKeptYears = 1;
 
+// Where the user puts a copy back, as every message that speaks of
+// restoring says it.
+QString whereToRestore();
+// The same for a data file found damaged, which may keep the program from
+// starting at all.
+QString damagedFileAdvice();
+
 // Why a copy was taken, as the restore list says it.
 QString reasonText(Reason reason);
 

@@ -207,6 +207,7 @@ void writeHelpFileIfMissing(const QString &path)
 Tdatalar::Tdatalar(const QString &dataFolder, QObject *parent)
     : QObject(parent), m_dataFolder(dataFolder)
 {
+    setDamagedFileAdvice(backup::damagedFileAdvice());
     prepareFolder(dataFolder);
     const QString file = QDir(dataFolder).filePath(databaseFileName());
     if (!QFileInfo::exists(file))

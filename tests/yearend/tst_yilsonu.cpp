@@ -42,7 +42,8 @@ QString endText(const QString &what, const QString &done, const QString &copy)
 {
     return what + " bitti.\r\n\r\n" + done +
            "\r\n\r\nİşlemden önceki verilerin yedeği: " + QFileInfo(copy).fileName() +
-           "\r\nGeri yüklemek için: ana sayfada Diğer Programlar, YEDEKTEN GERİ YÜKLE.";
+           "\r\nGeri yüklemek için: ana sayfada farenin sağ tuşuyla açılan menüden YEDEKTEN GERİ "
+           "YÜKLE.";
 }
 
 QString doneText(int moved, int graduated, int stayed, bool free = false)
