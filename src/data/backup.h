@@ -60,6 +60,10 @@ QString folder(const QString &dataFolder);
 // the caller then does not start its work.
 QString make(Database &db, const QString &dataFolder, Reason reason);
 
+// Removes what a copy cut short by a kill or a power cut left in the backup
+// folder; start-up calls it, while no copy can be under way.
+void removeLeftovers(const QString &dataFolder);
+
 // The copies in the backup folder, newest first.
 QList<Entry> list(const QString &dataFolder);
 

@@ -209,6 +209,7 @@ Tdatalar::Tdatalar(const QString &dataFolder, QObject *parent)
 {
     setDamagedFileAdvice(backup::damagedFileAdvice());
     prepareFolder(dataFolder);
+    backup::removeLeftovers(dataFolder);
     const QString file = QDir(dataFolder).filePath(databaseFileName());
     if (!QFileInfo::exists(file))
         createPrivateFile(file);

@@ -198,6 +198,20 @@ QString Tfrm_yilsonu::makeBackup(backup::Reason reason)
     return backup::make(database(), m_data.dataFolder(), reason);
 }
 
+promotion::Totals Tfrm_yilsonu::runWhole(const std::function<promotion::Totals()> &run,
+                                         const QString &copy)
+{
+    try {
+        return run();
+    } catch (const EngineError &e) {
+        throw EngineError(e.message() +
+                              QStringLiteral("\n\nSınıf geçirme yapılmadı; hiçbir kayıt "
+                                             "değişmedi. İşlemden önce alınan yedek: %1")
+                                  .arg(QFileInfo(copy).fileName()),
+                          e.sqliteCode());
+    }
+}
+
 void Tfrm_yilsonu::reportRun(const promotion::Totals &done, const QString &copy, bool freePromotion)
 {
     const QString text =

@@ -604,6 +604,8 @@ void TestYilsonu::runFailureChangesNothing()
     QCOMPARE(y.f.messages.last().caption, QString("Error"));
     QVERIFY2(y.f.messages.last().text.contains("disk dolu (deneme)"),
              qPrintable(y.f.messages.last().text));
+    QVERIFY2(y.f.messages.last().text.contains("hiçbir kayıt değişmedi"),
+             qPrintable(y.f.messages.last().text));
     // No final question after a failure.
     QVERIFY(!y.f.messages.texts().contains(lastState));
     QCOMPARE(snapshot(y.f.db()), before);
