@@ -220,8 +220,7 @@ void removeLeftovers(const QString &dataFolder)
         if (!name.startsWith(QLatin1String("Velmora-")))
             continue;
         // A copy being written, or its journal.
-        if (name.endsWith(partSuffix) ||
-            name.endsWith(partSuffix + QStringLiteral("-journal"))) {
+        if (name.endsWith(partSuffix) || name.endsWith(partSuffix + QStringLiteral("-journal"))) {
             QFile::remove(dir.filePath(name));
             continue;
         }

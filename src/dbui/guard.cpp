@@ -2,6 +2,9 @@
 
 #include "dataset/engineerror.h"
 #include "dbui/messages.h"
+#include "dbui/windowhelpers.h"
+
+#include <QWidget>
 
 #include <exception>
 
@@ -21,6 +24,11 @@ bool runGuarded(const std::function<void()> &command)
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)
 {
+    if (event->type() == QEvent::WindowActivate && receiver->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(receiver);
+        if (widget->isWindow())
+            windowhelpers::noteActivated(widget);
+    }
     bool result = false;
     runGuarded([&] { result = QApplication::notify(receiver, event); });
     return result;

@@ -1,5 +1,7 @@
 #include "dbui/messages.h"
 
+#include "dbui/windowhelpers.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -9,7 +11,11 @@ class QtMessageService : public MessageService {
 public:
     MsgAnswer show(const MessageBoxRecord &box) override
     {
-        QMessageBox mb(QApplication::activeWindow());
+        // The box belongs to the window the user is looking at, and stands
+        // over it even where that window is kept on top of the others.
+        QWidget *owner = windowhelpers::dialogOwner();
+        QMessageBox mb(owner);
+        windowhelpers::keepAboveOwner(&mb, owner);
         mb.setWindowTitle(box.caption);
         mb.setText(screenText(box.text));
         switch (box.icon) {
@@ -56,7 +62,7 @@ public:
             return MsgAnswer::Cancel;
         default:
             // Closing a Yes/No box by its title bar or Escape counts as No.
-            return box.buttons == MsgButtons::Ok ? MsgAnswer::Ok
+            return box.buttons == MsgButtons::Ok      ? MsgAnswer::Ok
                    : box.buttons == MsgButtons::YesNo ? MsgAnswer::No
                                                       : MsgAnswer::Cancel;
         }
@@ -105,8 +111,17 @@ QString MessageService::screenText(const QString &text)
     return s;
 }
 
-MessageService &messages() { return current ? *current : qtService(); }
+MessageService &messages()
+{
+    return current ? *current : qtService();
+}
 
-void setMessageService(MessageService *service) { current = service; }
+void setMessageService(MessageService *service)
+{
+    current = service;
+}
 
-QString applicationTitle() { return QStringLiteral("Velmora"); }
+QString applicationTitle()
+{
+    return QStringLiteral("Velmora");
+}

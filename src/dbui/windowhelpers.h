@@ -34,4 +34,15 @@ void keepEntryColor(QWidget *box);
 // keeps its own Enter.
 void installEnterAsTab(QWidget *window);
 
+// The window a box or a dialog raised now belongs to: the one the user is
+// looking at. Just after a dialog closed no window is active yet; then it is
+// the window most recently active that is still on the screen, else one kept
+// on top of the others. Null when no window is up.
+QWidget *dialogOwner();
+// Tells dialogOwner() that a window became active (GuardedApplication calls it).
+void noteActivated(QWidget *window);
+// Makes a box or dialog stand over its owner also where the owner is kept on
+// top of other windows.
+void keepAboveOwner(QWidget *dialog, QWidget *owner);
+
 } // namespace windowhelpers

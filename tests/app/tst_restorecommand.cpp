@@ -143,8 +143,8 @@ void TestRestoreCommand::copiedLiveFileLeavesNothingBeside()
             Tdatalar data(source.paths().data());
             insertStudent(data.database(), 1, "Kopyalanan Öğrenci", "9-A");
         }
-        QVERIFY(QFile::copy(QDir(source.paths().data()).filePath(Tdatalar::databaseFileName()),
-                            file));
+        QVERIFY(
+            QFile::copy(QDir(source.paths().data()).filePath(Tdatalar::databaseFileName()), file));
     }
     const QByteArray before = digest(file);
     TempHome home;

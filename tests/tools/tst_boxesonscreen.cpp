@@ -4,6 +4,7 @@
 
 #include "support/testsupport.h"
 #include "support/typing.h"
+#include "support/xsession.h"
 
 #include "app/anasayfa.h"
 #include "app/context.h"
@@ -16,75 +17,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
-#include <csignal>
-#include <fcntl.h>
-#include <poll.h>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
 
-// An Xvfb of the test's own on a display it picks itself (-displayfd).
-class XServer {
-public:
-    XServer()
-    {
-        const QByteArray xvfb =
-            QStandardPaths::findExecutable(QStringLiteral("Xvfb")).toLocal8Bit();
-        int fds[2];
-        if (xvfb.isEmpty() || pipe(fds) != 0)
-            return;
-        const pid_t pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-            const std::string fd = std::to_string(fds[1]);
-            execl(xvfb.constData(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
-                  "1280x1024x24", "-nolisten", "tcp", static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        if (pid < 0) {
-            close(fds[0]);
-            return;
-        }
-        m_pid = pid;
-        // The server writes its display number once it takes connections.
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (!number.empty())
-            m_display = ":" + QByteArray::fromStdString(number);
-    }
-    ~XServer()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    XServer(const XServer &) = delete;
-    XServer &operator=(const XServer &) = delete;
-
-    const QByteArray &display() const { return m_display; }
-
-private:
-    pid_t m_pid = -1;
-    QByteArray m_display;
-};
-
-bool onXServer = false;
+XSession *session = nullptr;
 
 // Share of the box's pixels that the screen shows otherwise than the box
 // paints them (0: the same, 1: nothing alike).
@@ -163,8 +102,8 @@ private slots:
 
 void TestBoxesOnScreen::init()
 {
-    if (!onXServer)
-        QSKIP("Xvfb is not installed");
+    if (!session->ready())
+        QSKIP(qPrintable(session->problem()));
 }
 
 void TestBoxesOnScreen::errorBoxesArePainted_data()
@@ -218,15 +157,9 @@ void TestBoxesOnScreen::errorBoxesArePainted()
 
 int main(int argc, char **argv)
 {
-    // The server outlives the application that draws on it.
-    XServer server;
-    onXServer = !server.display().isEmpty();
-    if (onXServer) {
-        qputenv("DISPLAY", server.display());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    } else {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    XSession x;
+    session = &x;
+    x.useForApplication();
     GuardedApplication app(argc, argv);
     TestBoxesOnScreen tc;
     QTEST_SET_MAIN_SOURCE_PATH

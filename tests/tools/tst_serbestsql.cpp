@@ -485,8 +485,8 @@ void TestSerbestSql::changeThenEndlessSelectLeaveTheProgramsConnectionFree()
     TSerbestSQL w(f.data(), *f.context().frmsqlyardim);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    run(w, QString("UPDATE Veriler SET OB_ADI_SOYADI = 'Değişti' WHERE OB_OKUL_NO = %1")
-               .arg(firstNo));
+    run(w,
+        QString("UPDATE Veriler SET OB_ADI_SOYADI = 'Değişti' WHERE OB_OKUL_NO = %1").arg(firstNo));
     run(w, endless + "SELECT x FROM c");
     QVERIFY(w.isBusy());
     const int first = w.DSerbest->rowCount();
@@ -501,8 +501,7 @@ void TestSerbestSql::changeThenEndlessSelectLeaveTheProgramsConnectionFree()
     QVERIFY(!w.isBusy());
     QCOMPARE(f.messages.count(), 1);
     QVERIFY(w.panelText(0).endsWith(" (durduruldu)"));
-    QCOMPARE(sqlCount(f.db(), "SELECT count(*) FROM Veriler WHERE OB_ADI_SOYADI = 'Değişti'"),
-             1);
+    QCOMPARE(sqlCount(f.db(), "SELECT count(*) FROM Veriler WHERE OB_ADI_SOYADI = 'Değişti'"), 1);
 }
 
 // The entry window holds a student with an unsaved change; free SQL changes
@@ -577,18 +576,24 @@ void TestSerbestSql::pragmasThatOutlastTheWindowAreRefused_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("change");
     const QString update = "UPDATE Veriler SET OB_SINIFI = '9-C' WHERE OB_OKUL_NO = 1";
-    QTest::newRow("user_version") << "PRAGMA user_version = 99" << "user_version" << update;
-    QTest::newRow("application_id") << "PRAGMA application_id = 0" << "application_id" << update;
+    QTest::newRow("user_version") << "PRAGMA user_version = 99"
+                                  << "user_version" << update;
+    QTest::newRow("application_id") << "PRAGMA application_id = 0"
+                                    << "application_id" << update;
     QTest::newRow("ignore_check_constraints")
-        << "PRAGMA ignore_check_constraints = ON" << "ignore_check_constraints"
+        << "PRAGMA ignore_check_constraints = ON"
+        << "ignore_check_constraints"
         << "UPDATE Veriler SET OB_SINIFI = 'ÇOK UZUN SINIF ADI' WHERE OB_OKUL_NO = 1";
-    QTest::newRow("locking_mode") << "PRAGMA locking_mode = EXCLUSIVE" << "locking_mode" << update;
-    QTest::newRow("query_only") << "pragma Query_Only(1)" << "query_only" << update;
-    QTest::newRow("schema name") << "PRAGMA main.user_version = 7" << "user_version" << update;
-    QTest::newRow("case_sensitive_like")
-        << "PRAGMA case_sensitive_like = 1" << "case_sensitive_like" << update;
-    QTest::newRow("wal_checkpoint") << "PRAGMA wal_checkpoint(TRUNCATE)" << "wal_checkpoint"
-                                    << update;
+    QTest::newRow("locking_mode") << "PRAGMA locking_mode = EXCLUSIVE"
+                                  << "locking_mode" << update;
+    QTest::newRow("query_only") << "pragma Query_Only(1)"
+                                << "query_only" << update;
+    QTest::newRow("schema name") << "PRAGMA main.user_version = 7"
+                                 << "user_version" << update;
+    QTest::newRow("case_sensitive_like") << "PRAGMA case_sensitive_like = 1"
+                                         << "case_sensitive_like" << update;
+    QTest::newRow("wal_checkpoint") << "PRAGMA wal_checkpoint(TRUNCATE)"
+                                    << "wal_checkpoint" << update;
 }
 
 // A PRAGMA that would change the file's marks, checks or locking, or the
