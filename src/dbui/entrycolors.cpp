@@ -38,17 +38,31 @@ public:
             return false;
         auto *box = static_cast<QWidget *>(watched);
         if (event->type() == QEvent::FocusIn) {
-            if (!box->property(keepProperty).toBool())
+            // One box is white, the one with the focus. A box left white by a
+            // window that lost the focus, then hid, gets no focus-out when
+            // the focus moved on while the window was away.
+            if (m_white && m_white != box)
+                paint(m_white, entryColor);
+            m_white = nullptr;
+            if (!box->property(keepProperty).toBool()) {
                 paint(box, focusColor);
+                m_white = box;
+            }
             return false;
         }
         // A popup (the box's own list, a menu) or another window taking the
         // focus leaves the box holding it.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
             paint(box, entryColor);
+            if (m_white == box)
+                m_white = nullptr;
+        }
         return false;
     }
+
+private:
+    QPointer<QWidget> m_white;
 };
 
 EntryColorFilter *filter()

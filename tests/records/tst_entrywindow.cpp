@@ -9,7 +9,10 @@
 #include "dbui/dblookupcombobox.h"
 #include "dbui/dbmemo.h"
 #include "dbui/dbradiogroup.h"
+#include "dbui/windowhelpers.h"
 #include "records/bulunankayitlistesi.h"
+
+#include <QPlainTextEdit>
 #include "records/pagecontrol.h"
 
 #include <QAction>
@@ -64,6 +67,21 @@ bool focusIn(QWidget *control)
     return focus && (focus == control || control->isAncestorOf(focus));
 }
 
+// The entry boxes of the window that show the focus colour.
+QStringList whiteBoxes(QWidget *w)
+{
+    QStringList white;
+    for (QWidget *box : w->findChildren<QWidget *>()) {
+        const bool entry = (qobject_cast<QLineEdit *>(box) &&
+                            !qobject_cast<QComboBox *>(box->parentWidget())) ||
+                           qobject_cast<QPlainTextEdit *>(box) || qobject_cast<QComboBox *>(box);
+        if (entry && box->palette().color(QPalette::Active, QPalette::Base) ==
+                         windowhelpers::focusColor)
+            white << box->objectName();
+    }
+    return white;
+}
+
 } // namespace
 
 class TestEntryWindow : public QObject {
@@ -82,6 +100,7 @@ private slots:
     void deleteRecord();
     void hiddenCommandsKeepShortcuts();
     void keysAndFocusMoves();
+    void onlyTheFocusedBoxIsWhite();
     void pagesShareIllnessFields();
     void unknownValuesShowEmptyAndStay();
     void memoStopsAtFieldSize();
@@ -658,6 +677,31 @@ void TestEntryWindow::keysAndFocusMoves()
     QTRY_COMPARE(w->PageControl3->currentIndex(), 1);
     QTest::keyClick(w, Qt::Key_D, Qt::AltModifier);
     QTRY_COMPARE(w->PageControl3->currentIndex(), 2);
+}
+
+// Leaving the window and opening it again, for the same record or a new one,
+// leaves exactly one box white: the one with the focus.
+void TestEntryWindow::onlyTheFocusedBoxIsWhite()
+{
+    AppFixture f;
+    seedSchool(f.db());
+    Tfrm_kayit_girisi *w = window(f);
+    QVERIFY(openOn(f, 1));
+    QTest::mouseClick(w->DBEdit19, Qt::LeftButton);
+    QVERIFY(focusIn(w->DBEdit19));
+    QCOMPARE(whiteBoxes(w), QStringList{"DBEdit19"});
+
+    for (bool newRecord : {false, true, false}) {
+        w->close();
+        QVERIFY(!w->isVisible());
+        QVERIFY(newRecord ? openNew(f) : openOn(f, 2));
+        QWidget *focus = w->focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(focus != w->DBEdit19, "the window opens on its first box");
+        QCOMPARE(whiteBoxes(w), QStringList{focus->objectName()});
+        QTest::mouseClick(w->DBEdit19, Qt::LeftButton);
+        QCOMPARE(whiteBoxes(w), QStringList{"DBEdit19"});
+    }
 }
 
 void TestEntryWindow::pagesShareIllnessFields()
