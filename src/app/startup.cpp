@@ -16,10 +16,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTimer>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 #include <cstdio>
 #include <memory>
@@ -238,17 +238,15 @@ int runProgram(QApplication &application, const StartupOptions &options)
         }
     }
 
-    if (!QDir().mkpath(paths.data())) {
-        const QString text = QStringLiteral("Veri klasörü oluşturulamadı: %1\nÜst klasörün yazma "
-                                            "iznini denetleyin ya da --home ile başka bir klasör "
-                                            "gösterin.")
-                                 .arg(QDir::toNativeSeparators(paths.data()));
-        printError(text);
+    // The lock file lives in the folder: it is made (owner-only) first.
+    try {
+        prepareDataFolder(paths.data());
+    } catch (const EngineError &e) {
+        printError(e.message());
         if (!isBatchMode(options))
-            messages().error(text);
+            messages().error(e.message());
         return 1;
     }
-    makeFolderPrivate(paths.data());
 
     // One program per data folder: a second one leaves the folder untouched.
     FolderLock lock(QDir(paths.data()).filePath(QStringLiteral(".velmora.lock")));

@@ -114,18 +114,7 @@ FieldList ogretmenlerFields()
 
 void prepareFolder(const QString &folder)
 {
-    if (QFileInfo(folder).exists() && !QFileInfo(folder).isDir())
-        throw EngineError(QStringLiteral("Veri klasörü yerinde bir dosya var: %1")
-                              .arg(QDir::toNativeSeparators(folder)));
-    QDir dir(folder);
-    if (!dir.exists()) {
-        if (!QDir().mkpath(folder))
-            throw EngineError(QStringLiteral("Veri klasörü oluşturulamadı: %1\nÜst klasörün yazma "
-                                             "iznini denetleyin ya da --home ile başka bir "
-                                             "klasör gösterin.")
-                                  .arg(QDir::toNativeSeparators(folder)));
-        makeFolderPrivate(folder);
-    }
+    prepareDataFolder(folder);
     const QFileInfo info(folder);
     if (!info.isWritable())
         throw EngineError(QStringLiteral("Veri klasörüne yazılamıyor: %1\nKlasör salt okunur. "

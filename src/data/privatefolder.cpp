@@ -1,7 +1,12 @@
 #include "data/privatefolder.h"
 
+#include "data/backup.h"
+#include "dataset/engineerror.h"
+#include "dataset/privatefile.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -83,3 +88,46 @@ bool makeFolderPrivate(const QString &folder)
 }
 
 #endif
+
+namespace {
+
+// Files of the folder that others may read lose those rights. Windows keeps
+// the folder's access list on the files made in it; nothing to do there.
+void tightenFiles(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(folder);
+#else
+    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QDir dir(folder);
+    for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (file.isSymLink() || !(file.permissions() & others))
+            continue;
+        QFile::setPermissions(file.filePath(),
+                              (file.permissions() & ~others) | privatefile::fileRights);
+    }
+#endif
+}
+
+} // namespace
+
+void prepareDataFolder(const QString &folder)
+{
+    if (QFileInfo(folder).exists() && !QFileInfo(folder).isDir())
+        throw EngineError(QStringLiteral("Veri klasörü yerinde bir dosya var: %1")
+                              .arg(QDir::toNativeSeparators(folder)));
+    if (!QDir(folder).exists() && !QDir().mkpath(folder))
+        throw EngineError(QStringLiteral("Veri klasörü oluşturulamadı: %1\nÜst klasörün yazma "
+                                         "iznini denetleyin ya da --home ile başka bir "
+                                         "klasör gösterin.")
+                              .arg(QDir::toNativeSeparators(folder)));
+    makeFolderPrivate(folder);
+    tightenFiles(folder);
+    const QString copies = backup::folder(folder);
+    if (QFileInfo(copies).isDir()) {
+        makeFolderPrivate(copies);
+        tightenFiles(copies);
+    }
+}

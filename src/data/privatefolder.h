@@ -9,3 +9,10 @@
 // later inherit that. Drives without access lists (FAT, some network shares)
 // are left as they are. False when the folder's access could not be set.
 bool makeFolderPrivate(const QString &folder);
+
+// Makes the data folder when it is missing and gives it and what it holds
+// (the data file and its journals, the help file, the backups) to their owner
+// alone, also where the folder was put back by hand with files others can
+// read. Throws EngineError with a Turkish message when the folder cannot be
+// made; a folder it cannot tighten is left as it is.
+void prepareDataFolder(const QString &folder);

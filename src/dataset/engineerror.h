@@ -12,13 +12,21 @@ class EngineError : public std::exception {
 public:
     // `sqliteCode` is SQLite's result code when the engine refused, else 0.
     explicit EngineError(const QString &message, int sqliteCode = 0);
+    // A value refused for one field: the message names the field; a box that
+    // shows the field can say the same with its own caption.
+    static EngineError forField(const QString &reason, const QString &fieldTitle);
 
     const QString &message() const { return m_message; }
+    // Of forField(): the reason alone and the field's title; empty otherwise.
+    const QString &reason() const { return m_reason; }
+    const QString &field() const { return m_field; }
     int sqliteCode() const { return m_sqliteCode; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
 private:
     QString m_message;
+    QString m_reason;
+    QString m_field;
     QByteArray m_utf8;
     int m_sqliteCode = 0;
 };

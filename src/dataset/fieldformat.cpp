@@ -39,7 +39,7 @@ QString plainNumber(double v)
 
 [[noreturn]] void reject(const FieldDef &field, const QString &what)
 {
-    throw EngineError(QStringLiteral("%1 (%2 alanı)").arg(what, field.title()));
+    throw EngineError::forField(what, field.title());
 }
 
 [[noreturn]] void rejectRange(const FieldDef &field, const QString &typed)
@@ -292,10 +292,15 @@ QDate parseDate(const QString &text)
     static const QRegularExpression dmy(
         QStringLiteral("^\\s*(\\d{1,2})\\s*[./-]\\s*(\\d{1,2})\\s*[./-]\\s*(\\d{2}|\\d{4})\\s*$"));
     static const QRegularExpression ymd(QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
+    // Digits only, day and month of two digits each: 12032010, 120310.
+    static const QRegularExpression digits(
+        QStringLiteral("^\\s*(\\d{2})(\\d{2})(\\d{4}|\\d{2})\\s*$"));
     QRegularExpressionMatch m = ymd.match(text);
     if (m.hasMatch())
         return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     m = dmy.match(text);
+    if (!m.hasMatch())
+        m = digits.match(text);
     if (!m.hasMatch())
         return QDate();
     int year = m.captured(3).toInt();
@@ -351,9 +356,10 @@ QVariant parse(const FieldDef &field, const QString &text)
             return QVariant();
         const QDate d = parseDate(t);
         if (!d.isValid())
-            reject(
-                field,
-                QStringLiteral("'%1' geçerli bir tarih değil; gün.ay.yıl biçiminde yazın.").arg(t));
+            reject(field,
+                   QStringLiteral("'%1' geçerli bir tarih değil; gün.ay.yıl biçiminde (12.03.2010 "
+                                  "ya da 12032010) yazın.")
+                       .arg(t));
         return QVariant(d.toString(Qt::ISODate));
     }
     }

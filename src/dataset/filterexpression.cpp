@@ -195,7 +195,8 @@ private:
 
     // Nesting (brackets and NOT) and terms are limited, so a filter can neither
     // exhaust the stack nor grow beyond what SQLite takes in one statement.
-    static constexpr int maxDepth = 100;
+    // SQLite's parser takes about 35 brackets around operators; 30 leaves room.
+    static constexpr int maxDepth = 30;
     static constexpr int maxTerms = 500;
 
     void enter()
@@ -207,26 +208,24 @@ private:
                             .arg(maxDepth));
     }
 
+    // Only brackets and NOT count towards the depth: the limit the message
+    // names is the number a user can write.
     std::unique_ptr<Node> parseUnary()
     {
-        enter();
-        auto node = parseUnaryInner();
-        --m_depth;
-        return node;
-    }
-
-    std::unique_ptr<Node> parseUnaryInner()
-    {
         if (isKeyword("NOT")) {
+            enter();
             advance();
             auto node = std::make_unique<Node>();
             node->kind = Node::Not;
             node->children.push_back(parseUnary());
+            --m_depth;
             return node;
         }
         if (m_tok.kind == Token::LParen) {
+            enter();
             advance();
             auto inner = parseOr();
+            --m_depth;
             if (m_tok.kind != Token::RParen) {
                 if (m_tok.kind == Token::End)
                     syntaxError(m_source, m_tok.pos, QStringLiteral("')' eksik"));
@@ -309,9 +308,14 @@ public:
         switch (n.kind) {
         case Node::And:
         case Node::Or: {
+            // A chain of one operator is written flat: SQLite's parser takes
+            // "a AND b AND c" at any length, but only so many brackets deep.
             const QString glue =
                 n.kind == Node::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ");
-            return QLatin1Char('(') + translate(*n.children[0]) + glue + translate(*n.children[1]) +
+            const auto side = [&](const Node &child) {
+                return child.kind == n.kind ? chain(child, glue) : translate(child);
+            };
+            return QLatin1Char('(') + side(*n.children[0]) + glue + side(*n.children[1]) +
                    QLatin1Char(')');
         }
         case Node::Not:
@@ -325,6 +329,15 @@ public:
     QVariantList binds;
 
 private:
+    // The terms of a chain of one operator, without the brackets around it.
+    QString chain(const Node &n, const QString &glue)
+    {
+        const auto side = [&](const Node &child) {
+            return child.kind == n.kind ? chain(child, glue) : translate(child);
+        };
+        return side(*n.children[0]) + glue + side(*n.children[1]);
+    }
+
     QString bind(const QVariant &v)
     {
         binds << v;

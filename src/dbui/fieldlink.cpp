@@ -8,6 +8,8 @@
 #include "dbui/datasource.h"
 #include "dbui/guard.h"
 
+#include <QLabel>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
 
@@ -28,6 +30,31 @@ private:
 // A refusal shown while the focus leaves a control moves the focus again (to
 // the message box and back); that second focus change must not report again.
 bool reportingRefusal = false;
+
+} // namespace
+
+namespace {
+
+// The caption of the label that names the box (its buddy), as the window
+// shows it: "&Doğum Yılı:" reads "Doğum Yılı".
+QString boxCaption(QWidget *box)
+{
+    if (!box)
+        return QString();
+    for (QLabel *label : box->window()->findChildren<QLabel *>()) {
+        QWidget *buddy = label->buddy();
+        if (buddy && (buddy == box || buddy->isAncestorOf(box))) {
+            QString text = label->text();
+            text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+            text.replace(QStringLiteral("&&"), QStringLiteral("&"));
+            text = text.simplified();
+            if (text.endsWith(QLatin1Char(':')))
+                text.chop(1);
+            return text.trimmed();
+        }
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -172,7 +199,15 @@ bool FieldLink::write(const std::function<void()> &assign)
     const bool ok = runGuarded([&] {
         if (!m_dataset->isEditing())
             m_dataset->edit();
-        assign();
+        try {
+            assign();
+        } catch (const EngineError &e) {
+            // The user knows the box by its caption, not by the field's name.
+            const QString caption = boxCaption(m_control);
+            if (e.field().isEmpty() || caption.isEmpty())
+                throw;
+            throw EngineError(QStringLiteral("%1 (%2)").arg(e.reason(), caption), e.sqliteCode());
+        }
     });
     m_pending = !ok;
     return ok;

@@ -122,6 +122,7 @@ private slots:
     void editDatasetExposesTheStudentFields();
     void newRecordsStartWithTheirDefaults();
     void freshFolderIsPrivate();
+    void folderPutBackByHandIsMadePrivate();
     void earlierBuildsFileIsUpgraded();
     void currentFileOpensWithoutCopy();
     void openingWaitsForAnotherProgramsLock();
@@ -288,6 +289,41 @@ void TestDatalar::freshFolderIsPrivate()
     QCOMPARE(again.TSiniflar->recordCount(), 1);
 }
 
+// A folder copied back from a stick with everyone's read rights: the folder,
+// the files in it, the journals made from here on and the backups are the
+// owner's alone once the program has opened it.
+void TestDatalar::folderPutBackByHandIsMadePrivate()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps access lists, not owner bits");
+#else
+    useCommonFileMask();
+    TempHome home;
+    const QString folder = home.paths().data();
+    {
+        Tdatalar data(folder);
+        insertClass(data.database(), "9-A");
+        backup::make(data.database(), folder, backup::Reason::Unknown);
+    }
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    QFile::setPermissions(folder, open | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    QStringList files{databaseIn(folder), QDir(folder).filePath("yardim")};
+    for (const backup::Entry &copy : backup::list(folder))
+        files << copy.path;
+    for (const QString &file : files)
+        QVERIFY(QFile::setPermissions(file, open));
+    QFile::setPermissions(backup::folder(folder), QFile::permissions(folder));
+
+    Tdatalar data(folder);
+    insertClass(data.database(), "9-B");
+    files << databaseIn(folder) + "-wal" << databaseIn(folder) + "-shm";
+    for (const QString &path : files + QStringList{folder, backup::folder(folder)}) {
+        QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+        QVERIFY2((QFile::permissions(path) & notOwner) == QFile::Permissions(), qPrintable(path));
+    }
+#endif
+}
+
 void TestDatalar::earlierBuildsFileIsUpgraded()
 {
     TempHome home;
@@ -398,7 +434,9 @@ void TestDatalar::openingWaitsForAnotherProgramsLock()
 {
     TempHome home;
     const QString folder = home.paths().data();
-    { Tdatalar made(folder); }
+    {
+        Tdatalar made(folder);
+    }
     const QString file = QDir(folder).filePath(Tdatalar::databaseFileName());
     sqlite3 *other = nullptr;
     QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &other), SQLITE_OK);

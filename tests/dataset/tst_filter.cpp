@@ -103,6 +103,23 @@ void TestFilter::findsTheRightStudents_data()
     QTest::newRow("ş ü") << k << "[OB_ADI_SOYADI] = 'şükrü güneş'" << true << Numbers{7};
     QTest::newRow("small letters, exact case")
         << k << "[OB_ADI_SOYADI] = 'çağla öztürk'" << false << Numbers{};
+
+    // As deep and as long as the refusals say a filter may go, in the shapes
+    // that nest deepest in SQL.
+    QTest::newRow("30 brackets") << k << QString(30, '(') + "OB_OKUL_NO = 125" + QString(30, ')')
+                                 << false << Numbers{125};
+    QTest::newRow("30 NOTs") << k << QString("NOT ").repeated(30) + "OB_OKUL_NO = 125" << false
+                             << Numbers{125};
+    // Thirty levels, each "NOT (" two: NOT (false OR NOT (X)) is X.
+    QString deep = "OB_OKUL_NO = 125";
+    for (int level = 1; level <= 7; ++level)
+        deep = QString("NOT (OB_OKUL_NO = -%1 OR NOT (%2))").arg(level).arg(deep);
+    QTest::newRow("30 levels of OR and NOT") << k << "((" + deep + "))" << false << Numbers{125};
+    QStringList terms;
+    for (int i = 1; i < 500; ++i)
+        terms << QString("OB_OKUL_NO <> -%1").arg(i);
+    QTest::newRow("500 AND terms")
+        << k << terms.join(" AND ") + " AND OB_OKUL_NO = 125" << false << Numbers{125};
 }
 
 void TestFilter::findsTheRightStudents()
@@ -166,6 +183,11 @@ void TestFilter::badFilterLeavesDatasetAsItWas_data()
     QTest::newRow("5000 AND terms") << k << terms.join(" AND ") << "çok uzun";
     QTest::newRow("30000 brackets")
         << k << QString(30000, '(') + "OB_OKUL_NO = 1" + QString(30000, ')') << "çok derin";
+    // The limit the message names is the limit that holds.
+    QTest::newRow("31 brackets") << k << QString(31, '(') + "OB_OKUL_NO = 1" + QString(31, ')')
+                                 << "en çok 30 iç içe";
+    QTest::newRow("31 NOTs") << k << QString("NOT ").repeated(31) + "OB_OKUL_NO = 1"
+                             << "en çok 30 iç içe";
     QTest::newRow("field TSorgulama lacks") << "TSorgulama"
                                             << "[OB_DOGUM_YERI] = 'A*'"
                                             << "OB_DOGUM_YERI";

@@ -700,6 +700,18 @@ void TestControls::dateBox_data()
     QTest::newRow("slashes") << "5/3/2010"
                              << "2010-03-05"
                              << "05.03.2010" << false;
+    QTest::newRow("digits only") << "12032010"
+                                 << "2010-03-12"
+                                 << "12.03.2010" << false;
+    QTest::newRow("six digits, 49") << "120349"
+                                    << "2049-03-12"
+                                    << "12.03.2049" << false;
+    QTest::newRow("six digits, 50") << "120350"
+                                    << "1950-03-12"
+                                    << "12.03.1950" << false;
+    QTest::newRow("digits, no such day") << "31022010"
+                                         << "2001-09-01"
+                                         << "31022010" << true;
     QTest::newRow("cleared") << ""
                              << ""
                              << "" << false;

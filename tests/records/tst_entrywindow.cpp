@@ -12,8 +12,8 @@
 #include "dbui/windowhelpers.h"
 #include "records/bulunankayitlistesi.h"
 
-#include <QPlainTextEdit>
 #include "records/pagecontrol.h"
+#include <QPlainTextEdit>
 
 #include <QAction>
 #include <QHeaderView>
@@ -72,11 +72,11 @@ QStringList whiteBoxes(QWidget *w)
 {
     QStringList white;
     for (QWidget *box : w->findChildren<QWidget *>()) {
-        const bool entry = (qobject_cast<QLineEdit *>(box) &&
-                            !qobject_cast<QComboBox *>(box->parentWidget())) ||
-                           qobject_cast<QPlainTextEdit *>(box) || qobject_cast<QComboBox *>(box);
-        if (entry && box->palette().color(QPalette::Active, QPalette::Base) ==
-                         windowhelpers::focusColor)
+        const bool entry =
+            (qobject_cast<QLineEdit *>(box) && !qobject_cast<QComboBox *>(box->parentWidget())) ||
+            qobject_cast<QPlainTextEdit *>(box) || qobject_cast<QComboBox *>(box);
+        if (entry &&
+            box->palette().color(QPalette::Active, QPalette::Base) == windowhelpers::focusColor)
             white << box->objectName();
     }
     return white;
@@ -101,6 +101,7 @@ private slots:
     void hiddenCommandsKeepShortcuts();
     void keysAndFocusMoves();
     void onlyTheFocusedBoxIsWhite();
+    void refusedDateNamesItsBox();
     void pagesShareIllnessFields();
     void unknownValuesShowEmptyAndStay();
     void memoStopsAtFieldSize();
@@ -702,6 +703,28 @@ void TestEntryWindow::onlyTheFocusedBoxIsWhite()
         QTest::mouseClick(w->DBEdit19, Qt::LeftButton);
         QCOMPARE(whiteBoxes(w), QStringList{"DBEdit19"});
     }
+}
+
+// A refused date names the box as the window shows it, not the field's name.
+void TestEntryWindow::refusedDateNamesItsBox()
+{
+    AppFixture f;
+    seedSchool(f.db());
+    Tfrm_kayit_girisi *w = window(f);
+    QVERIFY(openOn(f, 1));
+    auto *birth = control<QLineEdit>(w, "wwDBDateTimePicker2");
+    retype(birth, "31022010");
+    w->DBEdit19->setFocus();
+    QCOMPARE(f.messages.count(), 1);
+    QVERIFY2(f.messages.last().text.contains("(Doğum Yılı)"), qPrintable(f.messages.last().text));
+    QVERIFY(!f.messages.last().text.contains("OB_DOGUM_YILI"));
+    QTRY_VERIFY(focusIn(birth));
+
+    retype(birth, "12032010");
+    w->DBEdit19->setFocus();
+    QCOMPARE(f.messages.count(), 1);
+    w->Kaydet1->trigger();
+    QCOMPARE(stored(f.db(), 1, "OB_DOGUM_YILI").toString(), QString("2010-03-12"));
 }
 
 void TestEntryWindow::pagesShareIllnessFields()

@@ -71,7 +71,7 @@ QList<Expect> identificationLayout(const QVariantMap &v)
         {"Adı - Soyadı", "AN_ADI_SOYADI", "BA_ADI_SOYADI"},
         {"Doğum Yeri", "AN_DOGUM_YERI", "BA_DOGUM_YERI"},
         {"Doğum Yılı", "AN_DOGUM_TARIHI", "BA_DOGUM_TARIHI"},
-        {"Örenim Durumu", "AN_OGRENIMI", "BA_OGRENIMI"},
+        {"Öğrenim Durumu", "AN_OGRENIMI", "BA_OGRENIMI"},
         {"Mesleği", "AN_MESLEGI", "BA_MESLEGI"},
         {"Öz / Üvey", "AN_OZ_UVEY", "BA_OZ_UVEY"},
         {"Sağ / Ölü", "AN_SAG_OLU", "BA_SAG_OLU"},
