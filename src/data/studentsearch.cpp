@@ -1,28 +1,20 @@
 #include "data/studentsearch.h"
 
+#include "dataset/filterexpression.h"
+
 #include <QStringList>
 
 namespace studentsearch {
-
-namespace {
-
-QString quoted(QString text)
-{
-    // Inside a quoted filter text a quote stands doubled.
-    return text.replace(QLatin1Char('\''), QStringLiteral("''"));
-}
-
-} // namespace
 
 QString filter(const QString &className, const QString &number, const QString &name)
 {
     QStringList terms;
     if (!className.isEmpty())
-        terms << QStringLiteral("[OB_SINIFI] = '") + quoted(className) + QStringLiteral("*'");
+        terms << QStringLiteral("[OB_SINIFI] = ") + FilterExpression::quote(className + u'*');
     if (!number.isEmpty())
         terms << QStringLiteral("OB_OKUL_NO = ") + number;
     if (!name.isEmpty())
-        terms << QStringLiteral("[OB_ADI_SOYADI] = '") + quoted(name) + QStringLiteral("*'");
+        terms << QStringLiteral("[OB_ADI_SOYADI] = ") + FilterExpression::quote(name + u'*');
     if (terms.isEmpty())
         return QString();
     return QLatin1Char('(') + terms.join(QStringLiteral(") AND (")) + QLatin1Char(')');

@@ -494,6 +494,13 @@ FilterExpression::~FilterExpression() = default;
 FilterExpression::FilterExpression(FilterExpression &&) noexcept = default;
 FilterExpression &FilterExpression::operator=(FilterExpression &&) noexcept = default;
 
+QString FilterExpression::quote(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + out + QLatin1Char('\'');
+}
+
 FilterExpression FilterExpression::parse(const QString &text)
 {
     FilterExpression e;

@@ -24,6 +24,9 @@ public:
 
     // Throws EngineError with a Turkish message when the text does not parse.
     static FilterExpression parse(const QString &text);
+    // The text as a quoted text of a filter: 'O''Neil'. A '*' it ends with
+    // still asks for the values beginning with the rest.
+    static QString quote(const QString &text);
 
     bool isEmpty() const { return !m_root; }
     // Names of the fields the expression compares, as written.

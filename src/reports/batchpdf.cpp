@@ -3,6 +3,7 @@
 #include "data/datalar.h"
 #include "dataset/dataset.h"
 #include "dataset/engineerror.h"
+#include "dataset/filterexpression.h"
 #include "reportengine/pagelist.h"
 #include "reportengine/pagepainter.h"
 #include "reportengine/report.h"
@@ -32,13 +33,6 @@ bool isWholeNumber(const QString &text)
     bool ok = false;
     const qlonglong n = text.toLongLong(&ok);
     return ok && n >= 0 && n <= 2147483647LL;
-}
-
-QString quotedFilterText(const QString &text)
-{
-    QString out = text;
-    out.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + out + QLatin1Char('\'');
 }
 
 } // namespace
@@ -134,7 +128,7 @@ int run(const QString &folder, const Options &options)
         Dataset *students = data.TKayitlar;
         QStringList terms;
         if (options.classGiven)
-            terms << QStringLiteral("[OB_SINIFI] = %1").arg(quotedFilterText(options.className));
+            terms << QStringLiteral("[OB_SINIFI] = %1").arg(FilterExpression::quote(options.className));
         if (options.numberGiven)
             terms << QStringLiteral("[OB_OKUL_NO] = %1").arg(options.schoolNo.toLongLong());
         if (!terms.isEmpty()) {

@@ -228,7 +228,7 @@ void aim(Step &step, const QString &to, const QString &teacher)
 
 QString classFilter(const QString &className)
 {
-    return QStringLiteral("[OB_SINIFI]='") + className + QStringLiteral("'");
+    return QStringLiteral("[OB_SINIFI]=") + FilterExpression::quote(className);
 }
 
 QList<PlanRow> readPlan(Database &db)

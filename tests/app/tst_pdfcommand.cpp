@@ -20,6 +20,7 @@ private slots:
     void failuresWriteNothing_data();
     void failuresWriteNothing();
     void helpNamesTheOption();
+    void classWithAnApostrophe();
 
 private:
     static QString pdfText(const QString &file);
@@ -191,6 +192,25 @@ void TestPdfCommand::helpNamesTheOption()
     QVERIFY(r.out.contains("--pdf DOSYA --form FORM [--sinif SINIF] [--okul-no NO]"));
     for (const char *form : {"tanima", "gozlem", "cuzdan"})
         QVERIFY(r.out.contains(form));
+}
+
+// A class name holding a quote is one class, not a broken filter.
+void TestPdfCommand::classWithAnApostrophe()
+{
+    TempHome home;
+    {
+        Tdatalar data(home.paths().data());
+        insertStudent(data.database(), 1, "Ali O'NEİL", "9-A'");
+        insertStudent(data.database(), 2, "Ayşe KAYA", "9-A'");
+        insertStudent(data.database(), 3, "Can ER", "9-A");
+    }
+    const QString file = m_out.base() + "/kesme.pdf";
+    const BatchRun r = runBatch(
+        {"--home", home.base(), "--pdf", file, "--form", "tanima", "--sinif", "9-A'"});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QCOMPARE(r.out, QString("2\n"));
+    const QString text = pdfText(file);
+    QVERIFY(text.contains("O'NEİL") && text.contains("Ayşe KAYA") && !text.contains("Can ER"));
 }
 
 VELMORA_TEST_MAIN(TestPdfCommand)

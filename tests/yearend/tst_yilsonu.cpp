@@ -12,6 +12,8 @@
 #include "dbui/dbctrlgrid.h"
 #include "dbui/dbgrid.h"
 #include "dbui/linklabel.h"
+#include "yearend/planpreview.h"
+#include "yearend/promotion.h"
 #include "yearend/yilsonu.h"
 
 #include <QCheckBox>
@@ -221,6 +223,8 @@ private slots:
     void studentGridAsksBeforeDeleting();
     void demoSchoolPromotedAndRestored();
     void closingAfterARefusedSaveShowsTheMainWindow();
+    void classWithAnApostrophe_data();
+    void classWithAnApostrophe();
 };
 
 void TestYilsonu::opensFreshAndCloses()
@@ -1092,6 +1096,57 @@ void TestYilsonu::closingAfterARefusedSaveShowsTheMainWindow()
     y.w->close();
     QVERIFY(y.f.messages.last().text.contains("kayıt kilitli (deneme)"));
     QVERIFY(y.f.context().frm_anasayfa->isVisible());
+}
+
+// A class whose name holds a quote goes through the plan, its summary and
+// preview, and the free promotion like any other.
+void TestYilsonu::classWithAnApostrophe_data()
+{
+    QTest::addColumn<bool>("free");
+    QTest::newRow("plan") << false;
+    QTest::newRow("free promotion") << true;
+}
+
+void TestYilsonu::classWithAnApostrophe()
+{
+    QFETCH(bool, free);
+    {
+        YearEnd y;
+        y.f.db().execScript("UPDATE Veriler SET OB_SINIFI = '11-A''' WHERE OB_SINIFI = '11-A';"
+                            "UPDATE ogretmenler SET SINIFI = '11-A''' WHERE SINIFI = '11-A';"
+                            "UPDATE Siniflar SET SINIF_ADI = '11-A''' WHERE SINIF_ADI = '11-A';");
+        QVERIFY(y.open());
+        Tfrm_yilsonu *w = y.w;
+        y.f.messages.clear();
+        if (free) {
+            y.f.db().execScript("UPDATE Veriler SET OB_GECDI_KALDI = 0");
+            w->PageControl1->setCurrentIndex(2);
+            choose(w->G1, "11-A'");
+            QTest::mouseClick(w->SpeedButton7, Qt::LeftButton);
+            QCOMPARE(y.students()->recordCount(), 3);
+            y.tick({0, 2});
+            y.students()->checkBrowseMode();
+            choose(w->G2, "12-A");
+            const planpreview::Preview preview =
+                planpreview::ofFreePromotion(*y.students(), "11-A'", "12-A");
+            QCOMPARE(preview.summary.moved, 2);
+            y.f.messages.answer(MsgAnswer::Yes);
+            for (int i = 0; i < 3; ++i)
+                y.f.messages.answer(MsgAnswer::Ok);
+            y.f.messages.answer(MsgAnswer::No);
+            QTest::mouseClick(w->SpeedButton9, Qt::LeftButton);
+            QCOMPARE(classes(y.f.db()), QString("1:12-A 2:11-A' 3:12-A 4:12-A 5:12-A 6:10-A"));
+        } else {
+            y.addRow("11-A'", "12-A");
+            const planpreview::Preview preview = planpreview::ofPlan(
+                *y.students(), promotion::readPlan(y.f.db()), false, true);
+            QCOMPARE(preview.summary.moved, 2);
+            y.f.messages.answer(MsgAnswer::Yes);
+            QTest::mouseClick(w->SpeedButton4, Qt::LeftButton);
+            QVERIFY2(y.f.messages.last().caption != "Error", qPrintable(y.f.messages.last().text));
+            QCOMPARE(classes(y.f.db()), QString("1:12-A 2:11-A' 3:12-A 4:12-A 5:12-A 6:10-A"));
+        }
+    }
 }
 
 VELMORA_TEST_MAIN(TestYilsonu)
