@@ -39,14 +39,38 @@ bool isWholeNumber(const QString &text)
 
 QString helpText()
 {
-    return QStringLiteral(
-        "  --pdf DOSYA --form FORM [--sinif SINIF] [--okul-no NO]\n"
-        "                 Pencere açmadan formları DOSYA adlı PDF'e yazar: bütün öğrenciler\n"
-        "                 (ya da bir sınıf, ya da bir öğrenci) sınıf ve okul numarası\n"
-        "                 sırasıyla, her öğrenci bir sayfa. FORM: tanima (öğrenci tanıma\n"
-        "                 fişi), gozlem (öğrenci gözlem defteri) ya da cuzdan (boş nüfus\n"
-        "                 cüzdan örneği, her zaman tek sayfa). Sayfa sayısını yazar; bir\n"
-        "                 hata olursa hiçbir dosya yazmaz.\n");
+    // The forms as the forms table lists them, so a new form is named here
+    // with no further change.
+    QStringList names;
+    for (const forms::Form &form : forms::all()) {
+        names << QStringLiteral("%1 (%2%3)")
+                     .arg(form.id, form.caption,
+                          form.printsRecords ? QString()
+                                             : QStringLiteral("; boş form, her zaman tek sayfa"));
+    }
+    QString list = names.mid(0, names.size() - 1).join(QStringLiteral(", "));
+    if (names.size() > 1)
+        list += QStringLiteral(" ya da ");
+    list += names.last();
+    const QString text = QStringLiteral("Pencere açmadan formları DOSYA adlı PDF'e yazar: bütün "
+                                        "öğrenciler (ya da bir sınıf, ya da bir öğrenci) sınıf ve "
+                                        "okul numarası sırasıyla, her öğrenci bir sayfa. FORM: ") +
+                         list +
+                         QStringLiteral(". Sayfa sayısını yazar; bir hata olursa hiçbir dosya "
+                                        "yazmaz.");
+    // Words wrapped under the option, as the other options' texts are.
+    const QString indent(17, QLatin1Char(' '));
+    QString out = QStringLiteral("  --pdf DOSYA --form FORM [--sinif SINIF] [--okul-no NO]\n");
+    QString line;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > 66) {
+            out += indent + line + QLatin1Char('\n');
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    out += indent + line + QLatin1Char('\n');
+    return out;
 }
 
 Parse takeOption(const QStringList &arguments, int &i, Options &options, QString &error)
@@ -128,7 +152,8 @@ int run(const QString &folder, const Options &options)
         Dataset *students = data.TKayitlar;
         QStringList terms;
         if (options.classGiven)
-            terms << QStringLiteral("[OB_SINIFI] = %1").arg(FilterExpression::quote(options.className));
+            terms << QStringLiteral("[OB_SINIFI] = %1")
+                         .arg(FilterExpression::quote(options.className));
         if (options.numberGiven)
             terms << QStringLiteral("[OB_OKUL_NO] = %1").arg(options.schoolNo.toLongLong());
         if (!terms.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "data/demodata.h"
 #include "dataset/database.h"
 #include "dataset/statement.h"
+#include "reports/formtable.h"
 
 #include <QDir>
 #include <QFile>
@@ -190,8 +191,10 @@ void TestPdfCommand::helpNamesTheOption()
     const BatchRun r = runBatch({"--help"});
     QCOMPARE(r.status, 0);
     QVERIFY(r.out.contains("--pdf DOSYA --form FORM [--sinif SINIF] [--okul-no NO]"));
-    for (const char *form : {"tanima", "gozlem", "cuzdan"})
-        QVERIFY(r.out.contains(form));
+    // Every form of the forms table, by its name and its caption.
+    const QString help = QString(r.out).simplified();
+    for (const forms::Form &form : forms::all())
+        QVERIFY2(help.contains(form.id + " (" + form.caption), qPrintable(form.id));
 }
 
 // A class name holding a quote is one class, not a broken filter.
@@ -205,8 +208,8 @@ void TestPdfCommand::classWithAnApostrophe()
         insertStudent(data.database(), 3, "Can ER", "9-A");
     }
     const QString file = m_out.base() + "/kesme.pdf";
-    const BatchRun r = runBatch(
-        {"--home", home.base(), "--pdf", file, "--form", "tanima", "--sinif", "9-A'"});
+    const BatchRun r =
+        runBatch({"--home", home.base(), "--pdf", file, "--form", "tanima", "--sinif", "9-A'"});
     QVERIFY2(r.status == 0, qPrintable(r.err));
     QCOMPARE(r.out, QString("2\n"));
     const QString text = pdfText(file);

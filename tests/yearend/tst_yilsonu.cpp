@@ -1138,8 +1138,8 @@ void TestYilsonu::classWithAnApostrophe()
             QCOMPARE(classes(y.f.db()), QString("1:12-A 2:11-A' 3:12-A 4:12-A 5:12-A 6:10-A"));
         } else {
             y.addRow("11-A'", "12-A");
-            const planpreview::Preview preview = planpreview::ofPlan(
-                *y.students(), promotion::readPlan(y.f.db()), false, true);
+            const planpreview::Preview preview =
+                planpreview::ofPlan(*y.students(), promotion::readPlan(y.f.db()), false, true);
             QCOMPARE(preview.summary.moved, 2);
             y.f.messages.answer(MsgAnswer::Yes);
             QTest::mouseClick(w->SpeedButton4, Qt::LeftButton);
