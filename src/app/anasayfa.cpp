@@ -148,7 +148,8 @@ Tfrm_anasayfa::Tfrm_anasayfa(QWidget *parent) : QWidget(parent, windowhelpers::f
             guarded([this] { YEDEKTENGERIYUKLE1Click(); }));
     SINIFLISTESIAL1 = PopupMenu1->addAction(QStringLiteral("SINIF LİSTESİ AL"));
     SINIFLISTESIAL1->setObjectName(QStringLiteral("SINIFLISTESIAL1"));
-    connect(SINIFLISTESIAL1, &QAction::triggered, this, guarded([this] { SINIFLISTESIAL1Click(); }));
+    connect(SINIFLISTESIAL1, &QAction::triggered, this,
+            guarded([this] { SINIFLISTESIAL1Click(); }));
     PARADOXVERILERINIAKTAR1 = PopupMenu1->addAction(QStringLiteral("PARADOX VERİLERİNİ AKTAR"));
     PARADOXVERILERINIAKTAR1->setObjectName(QStringLiteral("PARADOXVERILERINIAKTAR1"));
     connect(PARADOXVERILERINIAKTAR1, &QAction::triggered, this,

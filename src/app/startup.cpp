@@ -18,10 +18,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTimer>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 #include <cstdio>
 #include <memory>
@@ -118,10 +118,9 @@ int importList(const QString &dataFolder, const QString &file, const QString &cl
                           ? QStringLiteral("Dosyada %1 sınıfının öğrencisi yok (dosyadaki "
                                            "sınıflar: %2).")
                                 .arg(className, plan.fileClasses.join(QStringLiteral(", ")))
-                      : plan.rows.isEmpty()
-                          ? QStringLiteral("Dosyada öğrenci satırı bulunamadı.")
-                          : QStringLiteral("Hiçbir satır alınamadı:\n") +
-                                skipped.join(QLatin1Char('\n'));
+                      : plan.rows.isEmpty() ? QStringLiteral("Dosyada öğrenci satırı bulunamadı.")
+                                            : QStringLiteral("Hiçbir satır alınamadı:\n") +
+                                                  skipped.join(QLatin1Char('\n'));
         printError(QStringLiteral("--import-list: %1\n%2\nHiçbir şey değiştirilmedi.")
                        .arg(QDir::toNativeSeparators(file), why));
         return 1;

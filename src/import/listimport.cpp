@@ -91,16 +91,15 @@ const KnownHeading knownHeadings[] = {
     {"dogumyeri", Field::BirthPlace},
 };
 // Headings of columns the program has no field for; they mark a heading row.
-const char *const ignoredHeadings[] = {"sno", "sirano", "sira", "pansiyondurum", "pansiyondurumu",
-                                       "pansiyon", "subesi", "alani", "veliadisoyadi", "telefon",
-                                       "adres", "babaadi", "anneadi", "durumu"};
+const char *const ignoredHeadings[] = {
+    "sno",   "sirano",        "sira",    "pansiyondurum", "pansiyondurumu", "pansiyon", "subesi",
+    "alani", "veliadisoyadi", "telefon", "adres",         "babaadi",        "anneadi",  "durumu"};
 
-const char *const columnFields[ColumnCount] = {"OB_OKUL_NO",     "OB_ADI_SOYADI", "OB_SINIFI",
-                                               "OB_CINSIYETI",   "OB_TCKIMLIK_NO",
-                                               "OB_DOGUM_YILI",  "OB_DOGUM_YERI"};
-const char *const columnCaptions[ColumnCount] = {"Okul No",        "Adı Soyadı",   "Sınıfı",
-                                                 "Cinsiyeti",      "T.C. Kimlik No",
-                                                 "Doğum Tarihi",   "Doğum Yeri"};
+const char *const columnFields[ColumnCount] = {"OB_OKUL_NO",   "OB_ADI_SOYADI",  "OB_SINIFI",
+                                               "OB_CINSIYETI", "OB_TCKIMLIK_NO", "OB_DOGUM_YILI",
+                                               "OB_DOGUM_YERI"};
+const char *const columnCaptions[ColumnCount] = {
+    "Okul No", "Adı Soyadı", "Sınıfı", "Cinsiyeti", "T.C. Kimlik No", "Doğum Tarihi", "Doğum Yeri"};
 
 QString asciiFold(const QString &text)
 {
@@ -186,7 +185,7 @@ ClassParts titleParts(const QString &text)
     m = earlyTitlePattern().match(folded);
     if (m.hasMatch())
         return {m.captured(1).startsWith(QLatin1String("ana")) ? QStringLiteral("ANA")
-                                                                : QStringLiteral("HAZ"),
+                                                               : QStringLiteral("HAZ"),
                 turkish::upper(m.captured(2))};
     return {};
 }
@@ -201,8 +200,8 @@ bool teacherLine(const QStringList &texts, QString &teacher)
         const QRegularExpressionMatch m = re.match(folded);
         if (!m.hasMatch())
             continue;
-        QString rest = folded.size() == texts[i].size() ? texts[i].mid(m.capturedLength())
-                                                        : QString();
+        QString rest =
+            folded.size() == texts[i].size() ? texts[i].mid(m.capturedLength()) : QString();
         for (int j = i + 1; rest.trimmed().isEmpty() && j < texts.size(); ++j)
             rest = texts[j];
         while (rest.startsWith(QLatin1Char(':')))
@@ -219,9 +218,9 @@ bool footerLine(const QStringList &texts)
         QStringLiteral("^\\d{1,2}[./]\\d{1,2}[./]\\d{4}\\s+\\d{1,2}:\\d{2}"));
     for (const QString &t : texts) {
         const QString key = headingKey(t);
-        if (key.contains(QLatin1String("ogrencisayisi")) || key.startsWith(QLatin1String("toplam")) ||
-            key.contains(QLatin1String("yazdirma")) || key.contains(QLatin1String("raporlama")) ||
-            printed.match(t).hasMatch())
+        if (key.contains(QLatin1String("ogrencisayisi")) ||
+            key.startsWith(QLatin1String("toplam")) || key.contains(QLatin1String("yazdirma")) ||
+            key.contains(QLatin1String("raporlama")) || printed.match(t).hasMatch())
             return true;
     }
     return false;
@@ -490,7 +489,8 @@ Reading read(sheets::Sheet sheet, const ClassStyle &style, const MappingStore *s
         if (firstFilled < 0)
             firstFilled = r;
         const QString joined = texts.join(QLatin1Char(' '));
-        if (titleParts(joined).isValid()) {
+        // A title stands alone on its row (a student's class cell does not).
+        if (texts.size() <= 2 && titleParts(joined).isValid()) {
             context = Context{r, simplified(joined), style.name(joined), QString()};
             open = false;
             continue;
@@ -966,8 +966,8 @@ Plan makePlan(Database &db, const Reading &reading, const Options &options)
     }
 
     // The classes the rows go into that the school lacks, and their teachers.
-    const QSet<QString> classes =
-        foldedNames(db, QStringLiteral("SELECT SINIF_ADI FROM Siniflar WHERE SINIF_ADI IS NOT NULL"));
+    const QSet<QString> classes = foldedNames(
+        db, QStringLiteral("SELECT SINIF_ADI FROM Siniflar WHERE SINIF_ADI IS NOT NULL"));
     const QSet<QString> led = foldedNames(
         db, QStringLiteral("SELECT SINIFI FROM ogretmenler WHERE trim(ifnull(SINIFI, '')) <> ''"));
     for (const Row &row : plan.rows) {
@@ -1060,11 +1060,12 @@ Outcome apply(Database &db, const QString &dataFolder, const Changes &changes)
             names << QStringLiteral("\"%1\"").arg(columnField(c));
             marks << QStringLiteral("?%1").arg(c + 1);
         }
-        Statement exists(db.handle(),
-                         QStringLiteral("SELECT EXISTS (SELECT 1 FROM Veriler WHERE OB_OKUL_NO = ?1)"));
-        Statement insert(db.handle(), QStringLiteral("INSERT INTO Veriler (%1) VALUES (%2)")
-                                          .arg(names.join(QLatin1Char(',')),
-                                               marks.join(QLatin1Char(','))));
+        Statement exists(
+            db.handle(),
+            QStringLiteral("SELECT EXISTS (SELECT 1 FROM Veriler WHERE OB_OKUL_NO = ?1)"));
+        Statement insert(db.handle(),
+                         QStringLiteral("INSERT INTO Veriler (%1) VALUES (%2)")
+                             .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
         for (const Changes::Insert &row : changes.inserts) {
             exists.reset();
             exists.bind(1, row.values.value(NumberColumn));
@@ -1089,7 +1090,8 @@ Outcome apply(Database &db, const QString &dataFolder, const Changes &changes)
                                                  "= ?1")
                                       .arg(u.fields[i]);
                     if (u.onlyIfEmpty[i])
-                        sql += QStringLiteral(" AND trim(ifnull(\"%1\", '')) = ''").arg(u.fields[i]);
+                        sql +=
+                            QStringLiteral(" AND trim(ifnull(\"%1\", '')) = ''").arg(u.fields[i]);
                     st = std::make_unique<Statement>(db.handle(), sql);
                 }
                 st->reset();

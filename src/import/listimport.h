@@ -26,9 +26,9 @@ namespace listimport {
 // The student fields a column can be taken into.
 enum class Field {
     None,
-    SchoolNo,   // OB_OKUL_NO
-    FullName,   // OB_ADI_SOYADI
-    FirstName,  // joined with the surname into OB_ADI_SOYADI
+    SchoolNo,  // OB_OKUL_NO
+    FullName,  // OB_ADI_SOYADI
+    FirstName, // joined with the surname into OB_ADI_SOYADI
     Surname,
     ClassName,  // OB_SINIFI
     Sex,        // OB_CINSIYETI
@@ -98,16 +98,16 @@ private:
 
 // One class list block of the sheet.
 struct Block {
-    int titleRow = -1;  // -1 when the block has no title
-    QString title;      // the title row's text
-    QString className;  // the school's name for it, empty when not known
-    QString teacher;    // from "Sınıf Öğretmeni: ..."
+    int titleRow = -1; // -1 when the block has no title
+    QString title;     // the title row's text
+    QString className; // the school's name for it, empty when not known
+    QString teacher;   // from "Sınıf Öğretmeni: ..."
     int headingRow = -1;
-    int firstColumn = 0;    // of the heading row
-    QStringList headings;   // from firstColumn on
-    QList<Field> mapping;   // per heading; empty when it has to be made
+    int firstColumn = 0;     // of the heading row
+    QStringList headings;    // from firstColumn on
+    QList<Field> mapping;    // per heading; empty when it has to be made
     bool recognised = false; // the headings were known without a mapping
-    QList<int> rows;        // the student rows
+    QList<int> rows;         // the student rows
 };
 
 // The sheet read into blocks.
@@ -126,17 +126,25 @@ enum class Action { New, Update, Unchanged, Skip };
 QString actionText(Action action);
 
 // The columns of a row, in the preview's order.
-enum Column { NumberColumn, NameColumn, ClassColumn, SexColumn, IdentityColumn, BirthDateColumn,
-              BirthPlaceColumn, ColumnCount };
+enum Column {
+    NumberColumn,
+    NameColumn,
+    ClassColumn,
+    SexColumn,
+    IdentityColumn,
+    BirthDateColumn,
+    BirthPlaceColumn,
+    ColumnCount
+};
 QString columnField(int column); // "OB_OKUL_NO", ...
 QString columnCaption(int column);
 
 struct Item {
     enum State { Absent, New, Same, Fill, Differs };
     State state = Absent;
-    QVariant value;     // as the field stores it
-    QString text;       // as the preview shows it
-    QString storedText; // the student's value now (updates)
+    QVariant value;       // as the field stores it
+    QString text;         // as the preview shows it
+    QString storedText;   // the student's value now (updates)
     bool replace = false; // a differing value the teacher ticked
 };
 
@@ -154,10 +162,10 @@ struct Row {
 // names where the school has none.
 struct ClassOffer {
     QString className;
-    QString title;       // as the file gives it
+    QString title;        // as the file gives it
     bool missing = false; // no such class: offered for creation
     bool create = true;
-    QString teacher;     // offered when the class has no teacher yet
+    QString teacher; // offered when the class has no teacher yet
     bool addTeacher = true;
 };
 
@@ -170,7 +178,7 @@ struct Options {
 struct Plan {
     QList<Row> rows;
     QList<ClassOffer> classes;
-    int otherClassRows = 0; // left out by Options::onlyClass
+    int otherClassRows = 0;  // left out by Options::onlyClass
     QStringList fileClasses; // every class the file names, in its order
     int count(Action action) const;
 };
@@ -187,8 +195,8 @@ struct Changes {
         QVariantList values;
         QList<bool> onlyIfEmpty; // false: a ticked replacement
     };
-    QStringList classes;                      // to create
-    QList<QPair<QString, QString>> teachers;  // class, teacher name
+    QStringList classes;                     // to create
+    QList<QPair<QString, QString>> teachers; // class, teacher name
     QList<Insert> inserts;
     QList<Update> updates;
     bool isEmpty() const

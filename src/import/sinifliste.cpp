@@ -126,7 +126,8 @@ public:
                 return QColor(Qt::darkGray);
             return {};
         case Qt::FontRole:
-            if (item && (item->state == Item::Fill || (item->state == Item::Differs && item->replace))) {
+            if (item &&
+                (item->state == Item::Fill || (item->state == Item::Differs && item->replace))) {
                 QFont bold;
                 bold.setBold(true);
                 return bold;
@@ -142,8 +143,7 @@ public:
                 return row.reason;
             return {};
         case Qt::TextAlignmentRole:
-            if (index.column() == rowColumn ||
-                index.column() == firstField + NumberColumn)
+            if (index.column() == rowColumn || index.column() == firstField + NumberColumn)
                 return int(Qt::AlignRight | Qt::AlignVCenter);
             return {};
         default:
@@ -204,7 +204,8 @@ Tfrm_sinif_listesi::Tfrm_sinif_listesi(Tdatalar &data, QWidget *parent)
     TeklifListesi->setMaximumHeight(4 * fontMetrics().height() + 16);
     TeklifListesi->setSelectionMode(QAbstractItemView::NoSelection);
 
-    m_model = new Model(m_plan, [this] { showSummary(); }, this);
+    m_model = new Model(
+        m_plan, [this] { showSummary(); }, this);
     OnizlemeTablosu = new QTableView(this);
     OnizlemeTablosu->setObjectName(QStringLiteral("OnizlemeTablosu"));
     OnizlemeTablosu->setModel(m_model);
@@ -387,10 +388,10 @@ void Tfrm_sinif_listesi::fillOffers()
             item->setData(Qt::UserRole, i * 2);
         }
         if (!o.teacher.isEmpty()) {
-            auto *item = new QListWidgetItem(
-                QStringLiteral("%1 sınıfının öğretmeni olarak %2 kaydedilsin")
-                    .arg(o.className, o.teacher),
-                TeklifListesi);
+            auto *item =
+                new QListWidgetItem(QStringLiteral("%1 sınıfının öğretmeni olarak %2 kaydedilsin")
+                                        .arg(o.className, o.teacher),
+                                    TeklifListesi);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             item->setCheckState(o.addTeacher ? Qt::Checked : Qt::Unchecked);
             item->setData(Qt::UserRole, i * 2 + 1);
@@ -432,7 +433,8 @@ void Tfrm_sinif_listesi::showSummary()
     }
     QString text = summary(m_plan) + QLatin1Char('.');
     if (ticked > 0)
-        text += QStringLiteral(" İşaretli %1 farklı değer dosyadaki ile değiştirilecek.").arg(ticked);
+        text +=
+            QStringLiteral(" İşaretli %1 farklı değer dosyadaki ile değiştirilecek.").arg(ticked);
     OzetLabel->setText(text);
 }
 
@@ -474,7 +476,8 @@ void Tfrm_sinif_listesi::AktarButtonClick()
         outcome = apply(m_data.database(), m_data.dataFolder(), changes);
     }
     AktarButton->setEnabled(false);
-    messages().notice(QStringLiteral("Sınıf listesi alındı.\r\n\r\n") +
-                      outcomeLines(outcome, m_plan.count(Action::Skip)).join(QStringLiteral("\r\n")));
+    messages().notice(
+        QStringLiteral("Sınıf listesi alındı.\r\n\r\n") +
+        outcomeLines(outcome, m_plan.count(Action::Skip)).join(QStringLiteral("\r\n")));
     accept();
 }

@@ -15,8 +15,7 @@
 
 using listimport::Field;
 
-Tfrm_sutun_esleme::Tfrm_sutun_esleme(const QStringList &headings,
-                                     const QList<QStringList> &samples,
+Tfrm_sutun_esleme::Tfrm_sutun_esleme(const QStringList &headings, const QList<QStringList> &samples,
                                      const QList<Field> &current, QWidget *parent)
     : QDialog(parent, windowhelpers::fixedDialogFlags())
 {

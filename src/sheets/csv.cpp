@@ -68,8 +68,9 @@ QChar separatorOf(const QString &text)
 bool isWebPage(const QString &text)
 {
     const QString start = text.left(512).trimmed().left(64).toLower();
-    return start.startsWith(QLatin1String("<!doctype")) || start.startsWith(QLatin1String("<html")) ||
-           start.startsWith(QLatin1String("<table")) || start.startsWith(QLatin1String("<?xml"));
+    return start.startsWith(QLatin1String("<!doctype")) ||
+           start.startsWith(QLatin1String("<html")) || start.startsWith(QLatin1String("<table")) ||
+           start.startsWith(QLatin1String("<?xml"));
 }
 
 } // namespace
@@ -88,7 +89,7 @@ Sheet readCsv(const QByteArray &bytes)
     SheetBuilder out;
     int row = 0, column = 0;
     QString field;
-    bool quoted = false;     // inside a quoted field
+    bool quoted = false;    // inside a quoted field
     bool wasQuoted = false; // the field began with a quote
     auto endField = [&] {
         Cell cell;

@@ -133,7 +133,7 @@ void failDamaged(const QString &detail)
     QString text = QStringLiteral("Dosya bozuk ya da eksik; okunamadı.");
     if (!detail.isEmpty())
         text += QLatin1Char(' ') + detail;
-    text += QStringLiteral(" Dosyayı e-Okul'dan yeniden indirin ya da hesap tablosu programında "
+    text += QStringLiteral(" Dosyayı yeniden indirin ya da hesap tablosu programında "
                            "açıp yeniden kaydedin.");
     throw EngineError(text);
 }
@@ -176,23 +176,28 @@ Sheet readFile(const QString &path)
         // The directory of a compound file may lie anywhere in it.
         if (format == Format::Xls && bytes.contains(encryptedPackageName()))
             format = Format::Encrypted;
+        Sheet sheet;
         switch (format) {
         case Format::Xls:
-            return readXls(path);
+            sheet = readXls(path);
+            break;
         case Format::Xlsx:
-            return readXlsx(bytes);
+            sheet = readXlsx(bytes);
+            break;
         case Format::Csv:
-            return readCsv(bytes);
+            sheet = readCsv(bytes);
+            break;
         case Format::Encrypted:
             throw EngineError(QStringLiteral("Çalışma kitabı parola ile korunuyor; okunamaz. "
                                              "Excel'de açıp parolasını kaldırarak yeniden "
                                              "kaydedin."));
         case Format::Unknown:
-            break;
+            throw EngineError(QStringLiteral("Bu dosya bir hesap tablosu değil (Excel .xls, .xlsx "
+                                             "ya da CSV); okunamaz."));
         }
-        throw EngineError(QStringLiteral("Bu dosya bir hesap tablosu değil (Excel .xls, .xlsx ya "
-                                         "da CSV). e-Okul'dan indirdiğiniz sınıf listesini "
-                                         "seçin."));
+        if (sheet.isEmpty())
+            throw EngineError(QStringLiteral("Dosyanın ilk çalışma sayfası boş."));
+        return sheet;
     } catch (const EngineError &e) {
         throw EngineError(native(path) + QLatin1Char('\n') + e.message());
     }

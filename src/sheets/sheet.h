@@ -44,11 +44,11 @@ public:
 };
 
 enum class Format {
-    Xls,         // a BIFF workbook in a compound file
-    Xlsx,        // an Office Open XML workbook (zip)
-    Encrypted,   // a compound file holding an encrypted Office document
-    Csv,         // text
-    Unknown,     // none of these (a picture, a PDF, ...)
+    Xls,       // a BIFF workbook in a compound file
+    Xlsx,      // an Office Open XML workbook (zip)
+    Encrypted, // a compound file holding an encrypted Office document
+    Csv,       // text
+    Unknown,   // none of these (a picture, a PDF, ...)
 };
 
 // The kind of file from its first bytes (a few kilobytes are enough).

@@ -36,8 +36,7 @@ void failOpen(int code)
         failTooLarge();
     case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
         throw EngineError(QStringLiteral("Bu dosya bir Excel çalışma kitabı değil (Word ya da "
-                                         "başka bir Office belgesi olabilir). e-Okul'dan "
-                                         "indirdiğiniz sınıf listesini seçin."));
+                                         "başka bir Office belgesi olabilir); okunamaz."));
     case FREEXL_UNSUPPORTED_CHARSET:
         throw EngineError(QStringLiteral("Çalışma kitabının karakter kümesi tanınmıyor. Excel'de "
                                          "açıp Excel Çalışma Kitabı (.xlsx) olarak kaydedin."));
@@ -81,8 +80,7 @@ Sheet readXls(const QString &path)
     unsigned int rows = 0;
     unsigned short columns = 0;
     failOpen(freexl_worksheet_dimensions(book.m_handle, &rows, &columns));
-    if (rows > unsigned(maxRows) || columns > maxColumns ||
-        qint64(rows) * columns > maxCells)
+    if (rows > unsigned(maxRows) || columns > maxColumns || qint64(rows) * columns > maxCells)
         failTooLarge();
 
     SheetBuilder out;
@@ -90,7 +88,8 @@ Sheet readXls(const QString &path)
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue value;
             if (freexl_get_cell_value(book.m_handle, r, c, &value) != FREEXL_OK)
-                failDamaged(QStringLiteral("%1 hücresi okunamadı.").arg(Sheet::cellName(int(r), c)));
+                failDamaged(
+                    QStringLiteral("%1 hücresi okunamadı.").arg(Sheet::cellName(int(r), c)));
             Cell cell;
             switch (value.type) {
             case FREEXL_CELL_INT:

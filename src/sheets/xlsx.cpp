@@ -361,7 +361,7 @@ Sheet readXlsx(const QByteArray &bytes)
                                              "okunamaz. LibreOffice'te açıp Excel Çalışma Kitabı "
                                              "(.xlsx) olarak kaydedin."));
         throw EngineError(QStringLiteral("Bu dosya bir zip arşivi, Excel çalışma kitabı değil. "
-                                         "e-Okul'dan indirdiğiniz sınıf listesini seçin."));
+                                         "Okunamaz."));
     }
 
     QString workbook;
@@ -374,8 +374,7 @@ Sheet readXlsx(const QByteArray &bytes)
     const QByteArray workbookXml = zip.read(workbook);
     if (workbookXml.isNull())
         throw EngineError(QStringLiteral("Bu dosya bir Excel çalışma kitabı değil (Word ya da "
-                                         "başka bir Office belgesi olabilir). e-Okul'dan "
-                                         "indirdiğiniz sınıf listesini seçin."));
+                                         "başka bir Office belgesi olabilir); okunamaz."));
 
     QString firstSheetId;
     bool from1904 = false;

@@ -14,8 +14,8 @@ bool run(const QStringList &arguments)
     QProcess p;
     p.start(QStringLiteral(VELMORA_FIXTURE_PYTHON),
             QStringList{QStringLiteral(VELMORA_TESTS_DIR "/import/listfixtures.py")} + arguments);
-    if (!p.waitForStarted() || !p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit ||
-        p.exitCode() != 0) {
+    if (!p.waitForStarted() || !p.waitForFinished(120000) ||
+        p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         qWarning("listfixtures.py failed: %s %s", qPrintable(p.errorString()),
                  p.readAllStandardError().constData());
         return false;
