@@ -33,11 +33,12 @@ const QString nothingToDoText =
     QStringLiteral("Aktarılacak bir değişiklik yok.\r\n\r\nListedeki öğrenciler zaten kayıtlı; "
                    "farklı bir değeri almak için o hücrenin kutusunu işaretleyin.");
 
-// The preview's columns: the file's row, what happens, the fields, the reason.
+// The preview's columns: the file's row, what happens and why, the fields.
 constexpr int rowColumn = 0;
 constexpr int actionColumn = 1;
-constexpr int firstField = 2;
-constexpr int reasonColumn = firstField + ColumnCount;
+constexpr int reasonColumn = 2;
+constexpr int firstField = 3;
+constexpr int lastColumn = firstField + ColumnCount - 1;
 
 const QColor newColor(226, 244, 222);
 const QColor updateColor(222, 234, 250);
@@ -62,7 +63,7 @@ public:
     }
     int columnCount(const QModelIndex &parent) const override
     {
-        return parent.isValid() ? 0 : reasonColumn + 1;
+        return parent.isValid() ? 0 : lastColumn + 1;
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -215,11 +216,12 @@ Tfrm_sinif_listesi::Tfrm_sinif_listesi(Tdatalar &data, QWidget *parent)
     OnizlemeTablosu->verticalHeader()->hide();
     OnizlemeTablosu->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     const int charWidth = fontMetrics().averageCharWidth();
-    const int widths[] = {6, 13, 8, 26, 7, 9, 13, 11, 12, 40};
-    for (int c = 0; c <= reasonColumn; ++c)
+    const int widths[] = {6, 13, 30, 8, 26, 7, 9, 13, 11, 12};
+    for (int c = 0; c <= lastColumn; ++c)
         OnizlemeTablosu->setColumnWidth(c, charWidth * widths[c] + 14);
     OnizlemeTablosu->horizontalHeader()->setStretchLastSection(true);
-    OnizlemeTablosu->setMinimumSize(charWidth * 150, 22 * (fontMetrics().height() + 6));
+    OnizlemeTablosu->setWordWrap(false);
+    OnizlemeTablosu->setMinimumSize(charWidth * 165, 22 * (fontMetrics().height() + 6));
 
     OzetLabel = new QLabel(this);
     OzetLabel->setObjectName(QStringLiteral("OzetLabel"));
@@ -346,6 +348,7 @@ bool Tfrm_sinif_listesi::openFile(const QString &path)
     m_model->endReset();
     fillClasses();
     fillOffers();
+    fitColumns();
     showSummary();
     AktarButton->setEnabled(true);
     return true;
@@ -421,7 +424,24 @@ void Tfrm_sinif_listesi::replan()
     m_plan = makePlan(m_data.database(), *m_reading, options);
     m_model->endReset();
     fillOffers();
+    fitColumns();
     showSummary();
+}
+
+void Tfrm_sinif_listesi::fitColumns()
+{
+    // Wide enough for a value beside the stored one, in bold once ticked; a
+    // long reason is cut on screen and shown whole as the cell's tip.
+    const int charWidth = OnizlemeTablosu->fontMetrics().averageCharWidth();
+    for (int c = 0; c < lastColumn; ++c) {
+        const int before = OnizlemeTablosu->columnWidth(c);
+        OnizlemeTablosu->resizeColumnToContents(c);
+        const int room = c >= firstField ? charWidth * 6 : charWidth * 2; // box, bold
+        int width = std::max(before, OnizlemeTablosu->columnWidth(c) + room);
+        if (c == reasonColumn)
+            width = std::min(width, charWidth * 48);
+        OnizlemeTablosu->setColumnWidth(c, width);
+    }
 }
 
 void Tfrm_sinif_listesi::showSummary()

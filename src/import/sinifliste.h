@@ -63,6 +63,7 @@ private:
     void replan();
     void fillClasses();
     void fillOffers();
+    void fitColumns();
     void offerChanged(QListWidgetItem *item);
     void showSummary();
 
