@@ -396,22 +396,28 @@ QString ClassStyle::name(const QString &text) const
 MappingStore::MappingStore(const QString &dataFolder)
     : m_path(QDir(dataFolder).filePath(fileName()))
 {
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonObject all = QJsonDocument::fromJson(file.readAll()).object();
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        QStringList words;
+        for (const QJsonValue &v : it.value().toArray())
+            words << v.toString();
+        m_mappings.insert(it.key(), words);
+    }
 }
 
 QList<Field> MappingStore::find(const QStringList &headings) const
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QJsonObject all = QJsonDocument::fromJson(file.readAll()).object();
-    const QJsonArray stored = all.value(keyOf(headings)).toArray();
-    if (stored.size() != headings.size())
+    const auto found = m_mappings.constFind(keyOf(headings));
+    if (found == m_mappings.cend() || found->size() != headings.size())
         return {};
     QList<Field> mapping;
-    for (const QJsonValue &v : stored) {
+    for (const QString &word : *found) {
         Field field = Field::None;
         for (const FieldName &f : fieldNames) {
-            if (v.toString() == QLatin1String(f.word))
+            if (word == QLatin1String(f.word))
                 field = f.field;
         }
         mapping << field;
@@ -421,27 +427,26 @@ QList<Field> MappingStore::find(const QStringList &headings) const
 
 void MappingStore::remember(const QStringList &headings, const QList<Field> &mapping)
 {
-    QJsonObject all;
-    {
-        QFile file(m_path);
-        if (file.open(QIODevice::ReadOnly))
-            all = QJsonDocument::fromJson(file.readAll()).object();
-    }
-    QJsonArray stored;
+    QStringList words;
     for (Field field : mapping) {
         QString word;
         for (const FieldName &f : fieldNames) {
             if (f.field == field)
                 word = QString::fromLatin1(f.word);
         }
-        stored.append(word);
+        words << word;
     }
-    all.insert(keyOf(headings), stored);
+    QHash<QString, QStringList> mappings = m_mappings;
+    mappings.insert(keyOf(headings), words);
+    QJsonObject all;
+    for (auto it = mappings.cbegin(); it != mappings.cend(); ++it)
+        all.insert(it.key(), QJsonArray::fromStringList(it.value()));
     QSaveFile out(m_path);
     if (!privatefile::open(out) ||
         out.write(QJsonDocument(all).toJson(QJsonDocument::Indented)) < 0 || !out.commit())
         throw EngineError(QStringLiteral("%1\nSütun eşlemesi kaydedilemedi: %2")
                               .arg(native(m_path), out.errorString()));
+    m_mappings = mappings;
 }
 
 QList<QStringList> Reading::unmapped() const

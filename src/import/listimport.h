@@ -84,6 +84,7 @@ ClassParts classParts(const QString &text);
 // only).
 class MappingStore {
 public:
+    // Reads the file once; a missing or unreadable file holds no mapping.
     explicit MappingStore(const QString &dataFolder);
     static QString fileName() { return QStringLiteral("sinif-listesi-sutunlari.json"); }
 
@@ -94,6 +95,7 @@ public:
 
 private:
     QString m_path;
+    QHash<QString, QStringList> m_mappings; // heading keys -> field words
 };
 
 // One class list block of the sheet.
