@@ -202,8 +202,13 @@ bool teacherLine(const QStringList &texts, QString &teacher)
             continue;
         QString rest =
             folded.size() == texts[i].size() ? texts[i].mid(m.capturedLength()) : QString();
-        for (int j = i + 1; rest.trimmed().isEmpty() && j < texts.size(); ++j)
+        // The name in a cell of its own; a cell with a label of its own
+        // ("Sınıf Müdür Yrd : ...") is another line's.
+        for (int j = i + 1; rest.trimmed().isEmpty() && j < texts.size(); ++j) {
+            if (texts[j].contains(QLatin1Char(':')))
+                break;
             rest = texts[j];
+        }
         while (rest.startsWith(QLatin1Char(':')))
             rest = rest.mid(1);
         teacher = simplified(rest);

@@ -32,6 +32,9 @@ const QString allClasses = QStringLiteral("Dosyadaki bütün sınıflar");
 const QString nothingToDoText =
     QStringLiteral("Aktarılacak bir değişiklik yok.\r\n\r\nListedeki öğrenciler zaten kayıtlı; "
                    "farklı bir değeri almak için o hücrenin kutusunu işaretleyin.");
+const QString nothingTakenText =
+    QStringLiteral("Aktarılacak bir değişiklik yok.\r\n\r\nListenin hiçbir satırı alınamıyor; "
+                   "her satırın nedeni Açıklama sütunundadır.");
 
 // The preview's columns: the file's row, what happens and why, the fields.
 constexpr int rowColumn = 0;
@@ -484,7 +487,8 @@ void Tfrm_sinif_listesi::AktarButtonClick()
         return;
     const Changes changes = changesOf(m_plan);
     if (changes.isEmpty()) {
-        messages().notice(nothingToDoText);
+        messages().notice(m_plan.count(Action::Skip) == m_plan.rows.size() ? nothingTakenText
+                                                                            : nothingToDoText);
         return;
     }
     Outcome outcome;
