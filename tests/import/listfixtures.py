@@ -251,6 +251,10 @@ def write_fixtures(out):
         whole = f.read()
     with open(os.path.join(out, "bozuk.xlsx"), "wb") as f:
         f.write(whole[: len(whole) * 2 // 3])
+    # Some sites give a web page named .xls for their "Excel" button.
+    with open(os.path.join(out, "sayfa.xls"), "wb") as f:
+        f.write("<html><body><table><tr><td>Öğrenci No</td><td>Adı</td></tr></table></body>"
+                "</html>".encode("utf-8"))
     with open(os.path.join(out, "resim.xls"), "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + bytes(range(256)) * 4)
 
