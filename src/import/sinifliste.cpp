@@ -488,7 +488,7 @@ void Tfrm_sinif_listesi::AktarButtonClick()
     const Changes changes = changesOf(m_plan);
     if (changes.isEmpty()) {
         messages().notice(m_plan.count(Action::Skip) == m_plan.rows.size() ? nothingTakenText
-                                                                            : nothingToDoText);
+                                                                           : nothingToDoText);
         return;
     }
     Outcome outcome;
