@@ -72,38 +72,48 @@ int sequenceOf(const QRegularExpressionMatch &m)
                           .arg(QDir::toNativeSeparators(target), reason));
 }
 
+// A copy is written under its name with this ending and gets its own name
+// only once it is complete: a copy cut short by a kill is never listed.
+const QString partSuffix = QStringLiteral(".part");
+
 QString freeName(const QDir &dir, Reason reason)
 {
     const QString stamp = QDateTime::currentDateTime().toString(stampFormat);
-    // Copies of one second are told apart by their number, whatever their reason.
-    QList<int> taken;
-    for (const QString &name : dir.entryList(QDir::Files)) {
+    // Copies of one second are told apart by their number, whatever their
+    // reason. A new copy comes after every copy of its second, even one
+    // removed since, so it always sorts as the newest.
+    int last = 0;
+    for (QString name : dir.entryList(QDir::Files)) {
+        if (name.endsWith(partSuffix))
+            name.chop(partSuffix.size());
         const QRegularExpressionMatch m = namePattern().match(name);
         if (m.hasMatch() && m.captured(1) == stamp)
-            taken << sequenceOf(m);
+            last = std::max(last, sequenceOf(m));
     }
-    int n = 1;
-    while (taken.contains(n))
-        ++n;
     QString name = QStringLiteral("Velmora-") + stamp;
     const QString word = wordOf(reason);
     if (!word.isEmpty())
         name += QLatin1Char('-') + word;
-    if (n > 1)
-        name += QStringLiteral("-%1").arg(n);
+    if (last > 0)
+        name += QStringLiteral("-%1").arg(last + 1);
     return dir.filePath(name + QStringLiteral(".sqlite"));
 }
 
 // Keeps the year-end copies of the last year and the newest ten readable
 // copies of the rest. A copy that cannot be read is removed only once ten
 // newer readable copies stand beside it: it never pushes a good one out.
-void removeOldCopies(const QString &dataFolder)
+void removeOldCopies(const QString &dataFolder, const QString &justTaken)
 {
     const QDateTime yearAgo = QDateTime::currentDateTime().addYears(-yearEndKeptYears);
     int readable = 0;
     for (const Entry &copy : list(dataFolder)) {
         if (copy.reason == Reason::YearEnd && copy.taken >= yearAgo)
             continue;
+        // The copy just taken is the one the caller names to the user.
+        if (copy.path == justTaken) {
+            ++readable;
+            continue;
+        }
         if (readable >= keptCopies)
             QFile::remove(copy.path);
         else if (students(copy.path) >= 0)
@@ -112,6 +122,20 @@ void removeOldCopies(const QString &dataFolder)
 }
 
 } // namespace
+
+QString whereToRestore()
+{
+    return QStringLiteral("Geri yüklemek için: ana sayfada farenin sağ tuşuyla açılan menüden "
+                          "YEDEKTEN GERİ YÜKLE.");
+}
+
+QString damagedFileAdvice()
+{
+    return QStringLiteral("Bir yedeği geri yükleyin: ana sayfada farenin sağ tuşuyla açılan "
+                          "menüden YEDEKTEN GERİ YÜKLE; program açılmıyorsa komut satırından "
+                          "velmora --restore YEDEK_DOSYASI (yedekler veri klasörünün Yedekler "
+                          "klasöründedir).");
+}
 
 QString reasonText(Reason reason)
 {
@@ -143,17 +167,18 @@ QString make(Database &db, const QString &dataFolder, Reason why)
         QFile::setPermissions(dirPath, privatefile::folderRights);
     }
     const QString target = freeName(dir, why);
+    const QString part = target + partSuffix;
 
     // The copy is created empty and owner-only first, so the engine never makes
     // it readable by others, not even for a moment.
     {
-        QFile file(target);
+        QFile file(part);
         if (!privatefile::create(file))
             failCopy(target, file.errorString());
     }
 
     sqlite3 *out = nullptr;
-    int rc = sqlite3_open_v2(target.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(part.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE, nullptr);
     QString reason;
     if (rc == SQLITE_OK) {
         sqlite3_backup *copy = sqlite3_backup_init(out, "main", db.handle(), "main");
@@ -174,13 +199,41 @@ QString make(Database &db, const QString &dataFolder, Reason why)
     }
     if (sqlite3_close(out) != SQLITE_OK && reason.isEmpty())
         reason = QStringLiteral("Yedek dosyası kapatılamadı.");
+    if (reason.isEmpty() && !QFile::rename(part, target))
+        reason = QStringLiteral("Tamamlanan kopyaya adı verilemedi.");
     if (!reason.isEmpty()) {
-        QFile::remove(target);
-        QFile::remove(target + QStringLiteral("-journal"));
+        QFile::remove(part);
+        QFile::remove(part + QStringLiteral("-journal"));
         failCopy(target, reason);
     }
-    removeOldCopies(dataFolder);
+    privatefile::syncFolder(dirPath);
+    removeOldCopies(dataFolder, target);
     return target;
+}
+
+void removeLeftovers(const QString &dataFolder)
+{
+    const QDir dir(folder(dataFolder));
+    if (!dir.exists())
+        return;
+    const QStringList names = dir.entryList(QDir::Files);
+    for (const QString &name : names) {
+        if (!name.startsWith(QLatin1String("Velmora-")))
+            continue;
+        // A copy being written, or its journal.
+        if (name.endsWith(partSuffix) ||
+            name.endsWith(partSuffix + QStringLiteral("-journal"))) {
+            QFile::remove(dir.filePath(name));
+            continue;
+        }
+        // A copy is closed without a journal; one beside it means the copy
+        // was cut short (copies were once written under their own name).
+        if (namePattern().match(name).hasMatch() &&
+            names.contains(name + QStringLiteral("-journal"))) {
+            QFile::remove(dir.filePath(name));
+            QFile::remove(dir.filePath(name + QStringLiteral("-journal")));
+        }
+    }
 }
 
 QList<Entry> list(const QString &dataFolder)

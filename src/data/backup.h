@@ -44,6 +44,13 @@ constexpr int keptCopies = 10;
 // How long a copy taken before an automatic promotion is kept.
 constexpr int yearEndKeptYears = 1;
 
+// Where the user puts a copy back, as every message that speaks of
+// restoring says it.
+QString whereToRestore();
+// The same for a data file found damaged, which may keep the program from
+// starting at all.
+QString damagedFileAdvice();
+
 // Why a copy was taken, as the restore list says it.
 QString reasonText(Reason reason);
 
@@ -53,6 +60,10 @@ QString folder(const QString &dataFolder);
 // with a Turkish message (nothing else changes) when the copy cannot be made:
 // the caller then does not start its work.
 QString make(Database &db, const QString &dataFolder, Reason reason);
+
+// Removes what a copy cut short by a kill or a power cut left in the backup
+// folder; start-up calls it, while no copy can be under way.
+void removeLeftovers(const QString &dataFolder);
 
 // The copies in the backup folder, newest first.
 QList<Entry> list(const QString &dataFolder);

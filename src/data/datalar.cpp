@@ -45,7 +45,9 @@ FieldList kayitlarFields()
     byName(fields, "OB_ADI_SOYADI").displayLabel = QStringLiteral("ADI SOYADI");
     byName(fields, "OB_SINIFI").displayLabel = QStringLiteral("SINIFI");
     byName(fields, "OB_CINSIYETI").displayLabel = QStringLiteral("CİNSİYETİ");
-    byName(fields, "OB_GECDI_KALDI").defaultValue = true;
+    // A new student has passed until the teacher ticks that they stay back:
+    // the year-end run moves every student not ticked.
+    byName(fields, "OB_GECDI_KALDI").defaultValue = false;
     byName(fields, "OB_GECDI_KALDI").boolTexts = QStringLiteral("Kaldı;Geçti");
     for (const char *income : {"AN_AYLIK_GELIR", "BA_AYLIK_GELIR"}) {
         byName(fields, income).displayFormat = QStringLiteral("###,###,### TL");
@@ -205,7 +207,9 @@ void writeHelpFileIfMissing(const QString &path)
 Tdatalar::Tdatalar(const QString &dataFolder, QObject *parent)
     : QObject(parent), m_dataFolder(dataFolder)
 {
+    setDamagedFileAdvice(backup::damagedFileAdvice());
     prepareFolder(dataFolder);
+    backup::removeLeftovers(dataFolder);
     const QString file = QDir(dataFolder).filePath(databaseFileName());
     if (!QFileInfo::exists(file))
         createPrivateFile(file);

@@ -61,8 +61,21 @@ Source::Source(const QString &path) : m_path(path)
                                     "dosyalarından birini gösterin (Velmora-….sqlite)."));
     if (!info.isFile())
         refuse(path, QStringLiteral("Böyle bir dosya yok."));
-    // Read where it lies, without changing it or leaving anything beside it.
-    const schema::FileIdentity identity = schema::inspect(path);
+    // Everything works on a private copy: the chosen file stays exactly as it
+    // is, nothing is left beside it (reading a file marked for a journal
+    // would make one), and it stays usable even when a new backup pushes it
+    // out of the kept ten.
+    m_dir = std::make_unique<QTemporaryDir>();
+    if (!m_dir->isValid())
+        refuse(path, QStringLiteral("Geçici klasör oluşturulamadı."));
+    QFile::setPermissions(m_dir->path(), privatefile::folderRights);
+    const QString copy = m_dir->filePath(Tdatalar::databaseFileName());
+    copyPrivately(path, copy, path);
+    // A file still in use keeps its latest changes in its journal.
+    if (QFileInfo::exists(path + QStringLiteral("-wal")))
+        copyPrivately(path + QStringLiteral("-wal"), copy + QStringLiteral("-wal"), path);
+
+    const schema::FileIdentity identity = schema::inspect(copy);
     switch (identity.kind) {
     case schema::FileIdentity::Current:
     case schema::FileIdentity::Older:
@@ -76,20 +89,8 @@ Source::Source(const QString &path) : m_path(path)
         refuse(path, QStringLiteral("Dosya Velmora'nın veri dosyası değil; başka bir programın "
                                     "veri tabanı olabilir."));
     default:
-        refuse(path, identity.reason);
+        refuse(path, QString(identity.reason).replace(native(copy), native(path)));
     }
-
-    // Everything below works on a private copy: the chosen file stays as it
-    // is, even when a new backup pushes it out of the kept ten.
-    m_dir = std::make_unique<QTemporaryDir>();
-    if (!m_dir->isValid())
-        refuse(path, QStringLiteral("Geçici klasör oluşturulamadı."));
-    QFile::setPermissions(m_dir->path(), privatefile::folderRights);
-    const QString copy = m_dir->filePath(Tdatalar::databaseFileName());
-    copyPrivately(path, copy, path);
-    // A file still in use keeps its latest changes in its journal.
-    if (QFileInfo::exists(path + QStringLiteral("-wal")))
-        copyPrivately(path + QStringLiteral("-wal"), copy + QStringLiteral("-wal"), path);
 
     QString problem;
     try {

@@ -111,6 +111,17 @@ QString columnDefinition(const QString &table, const FieldDef &f, const QString 
 
 } // namespace
 
+QString &damagedFileAdvice()
+{
+    static QString advice;
+    return advice;
+}
+
+void setDamagedFileAdvice(const QString &advice)
+{
+    damagedFileAdvice() = advice;
+}
+
 QString sqliteErrorText(int code, const QString &message, const QString &path)
 {
     const QString where = path.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(path);
@@ -125,10 +136,13 @@ QString sqliteErrorText(int code, const QString &message, const QString &path)
                               "Veri klasörünün yazma iznini denetleyin.")
             .arg(where);
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return QStringLiteral("Veri dosyası bozuk ya da bir veri tabanı dosyası değil%1. "
-                              "Dosyanın yedeğini geri yükleyin.")
-            .arg(where);
+    case SQLITE_NOTADB: {
+        QString text =
+            QStringLiteral("Veri dosyası bozuk ya da bir veri tabanı dosyası değil%1.").arg(where);
+        if (!damagedFileAdvice().isEmpty())
+            text += QLatin1Char(' ') + damagedFileAdvice();
+        return text;
+    }
     case SQLITE_FULL:
         return QStringLiteral("Diskte yer kalmadı; değişiklik yazılamadı%1. Diskte yer açıp "
                               "yeniden deneyin.")

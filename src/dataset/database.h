@@ -123,3 +123,8 @@ private:
 // Translates an SQLite result code and message into a Turkish sentence that says
 // what went wrong and what to do.
 QString sqliteErrorText(int code, const QString &message, const QString &path = QString());
+
+// What the user can do about a damaged data file, said after the engine's
+// message; the program tells where its backups are put back.
+void setDamagedFileAdvice(const QString &advice);
+QString &damagedFileAdvice();

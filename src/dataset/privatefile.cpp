@@ -5,7 +5,9 @@
 
 #ifndef Q_OS_WIN
 #include <QMutex>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace privatefile {
@@ -38,6 +40,19 @@ bool open(QSaveFile &file, QIODevice::OpenMode mode)
     if (opened)
         file.setPermissions(fileRights);
     return opened;
+#endif
+}
+
+void syncFolder(const QString &path)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+#else
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 #endif
 }
 

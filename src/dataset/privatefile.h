@@ -25,4 +25,8 @@ bool create(QFile &file);
 // that others could read.
 bool open(QSaveFile &file, QIODevice::OpenMode mode = QIODevice::WriteOnly);
 
+// Makes the folder's list of names durable (a file just renamed into it
+// keeps its new name after a power cut); nothing to do on Windows.
+void syncFolder(const QString &path);
+
 } // namespace privatefile

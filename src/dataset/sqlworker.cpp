@@ -2,6 +2,7 @@
 
 #include "dataset/database.h"
 #include "dataset/engineerror.h"
+#include "dataset/sqlguard.h"
 
 #include <QDeadlineTimer>
 #include <QMutex>
@@ -83,6 +84,7 @@ public:
         QString error;
         try {
             m_db = std::make_unique<Database>(m_path);
+            sqlguard::install(m_db->handle());
             m_set = std::make_unique<ResultSet>(*m_db);
         } catch (const EngineError &e) {
             error = e.message();

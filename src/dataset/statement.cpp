@@ -2,6 +2,7 @@
 
 #include "dataset/database.h"
 #include "dataset/engineerror.h"
+#include "dataset/sqlguard.h"
 
 #include <QDate>
 #include <sqlite3.h>
@@ -34,8 +35,14 @@ Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db), m_sql(sql)
     const QByteArray utf8 = sql.toUtf8();
     const char *tail = nullptr;
     const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, &tail);
-    if (rc != SQLITE_OK)
-        throw EngineError(sqliteErrorText(rc, QString::fromUtf8(sqlite3_errmsg(db))), rc);
+    if (rc != SQLITE_OK) {
+        // A statement the connection's guard refused says why in its own words.
+        const QString refusal = (rc & 0xFF) == SQLITE_AUTH ? sqlguard::takeRefusal() : QString();
+        throw EngineError(refusal.isEmpty()
+                              ? sqliteErrorText(rc, QString::fromUtf8(sqlite3_errmsg(db)))
+                              : refusal,
+                          rc);
+    }
     if (!m_stmt)
         throw EngineError(QStringLiteral("SQL ifadesi boş. Çalıştırılacak bir ifade yazın."));
     if (hasFurtherStatement(db, tail)) {

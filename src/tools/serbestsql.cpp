@@ -41,6 +41,7 @@ const QString noFieldSelectedText =
 
 const QString readingMark = QStringLiteral(" (okunuyor...)");
 const QString stoppedMark = QStringLiteral(" (durduruldu)");
+const QString runningText = QStringLiteral("SQL çalışıyor... (durdurmak için Durdur ya da Esc)");
 
 QString rowsStoppedText(int rows)
 {
@@ -209,6 +210,13 @@ TSerbestSQL::TSerbestSQL(Tdatalar &data, Tfrmsqlyardim &help, QWidget *parent)
     connect(Serbest.get(), &SqlWorker::failed, this,
             [this](const QString &text) { workerFailed(text); });
     connect(Serbest.get(), &SqlWorker::cellsArrived, DSerbest, &ResultGridModel::showCells);
+    // Columns are sized to their values once the first rows have come.
+    connect(Serbest.get(), &SqlWorker::cellsArrived, this, [this](int first, int) {
+        if (m_fitPending && first == 0) {
+            m_fitPending = false;
+            fitColumns();
+        }
+    });
     connect(Serbest.get(), &SqlWorker::jobFinished, this,
             [this](qint64 written, const QString &error) { exportFinished(written, error); });
 
@@ -297,7 +305,7 @@ void TSerbestSQL::updateControls()
     const bool running = Serbest->phase() == SqlWorker::Phase::Running || m_export;
     SpeedButton1->setEnabled(!running);
     SpeedButton2->setEnabled(!running);
-    SpeedButton7->setEnabled(!m_export);
+    SpeedButton7->setEnabled(!running);
     SpeedButton8->setEnabled(isBusy());
 }
 
@@ -346,6 +354,12 @@ void TSerbestSQL::SpeedButton1Click()
         return;
     closeResult();
     const QString statement = KOD->toPlainText();
+    // The panel says the statement runs until its answer replaces the text; a
+    // statement that fails or is stopped before it changed anything leaves
+    // the last count as it was.
+    m_countBeforeRun = m_panels[0]->text();
+    m_panels[0]->setText(runningText);
+    m_fitPending = false;
     m_stopReported = false;
     m_awaitingAnswer = true;
     Serbest->run(statement);
@@ -384,6 +398,7 @@ void TSerbestSQL::answered()
     switch (Serbest->outcome()) {
     case SqlWorker::Outcome::Rows:
         fitColumns();
+        m_fitPending = Serbest->rowCount() > 0 && !Serbest->value(0, 0).isValid();
         showCount();
         if (Serbest->wasStopped())
             reportStop();
@@ -392,16 +407,20 @@ void TSerbestSQL::answered()
         m_panels[0]->setText(changedCountLabel + QString::number(Serbest->changedCount()));
         break;
     case SqlWorker::Outcome::Stopped:
+        m_panels[0]->setText(m_countBeforeRun);
         if (!m_closing)
             messages().warning(ResultSet::stoppedChangeText());
         break;
     case SqlWorker::Outcome::Closed:
+        m_panels[0]->setText(m_countBeforeRun);
         break;
     }
 }
 
 void TSerbestSQL::workerFailed(const QString &text)
 {
+    if (m_awaitingAnswer)
+        m_panels[0]->setText(m_countBeforeRun);
     m_awaitingAnswer = false;
     setBusyCursor(false);
     closeResult();
@@ -492,7 +511,8 @@ void TSerbestSQL::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 void TSerbestSQL::SpeedButton7Click()
 {
-    if (m_export)
+    // A statement that has not answered yet has no rows to write.
+    if (m_export || Serbest->phase() == SqlWorker::Phase::Running)
         return;
     if (DSerbest->columnCount() == 0) {
         messages().error(QStringLiteral("İşlem durduruldu.\r\n\r\nDışa aktarılacak sonuç yok; "

@@ -98,6 +98,8 @@ private:
     // The statement was run and has not answered yet.
     bool m_awaitingAnswer = false;
     bool m_stopReported = false;
+    bool m_fitPending = false;
+    QString m_countBeforeRun;
     bool m_closing = false;
     bool m_busyCursor = false;
     // The export under way: its file, its progress window and the timer

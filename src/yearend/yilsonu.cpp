@@ -198,20 +198,33 @@ QString Tfrm_yilsonu::makeBackup(backup::Reason reason)
     return backup::make(database(), m_data.dataFolder(), reason);
 }
 
+promotion::Totals Tfrm_yilsonu::runWhole(const std::function<promotion::Totals()> &run,
+                                         const QString &copy)
+{
+    try {
+        return run();
+    } catch (const EngineError &e) {
+        throw EngineError(e.message() +
+                              QStringLiteral("\n\nSınıf geçirme yapılmadı; hiçbir kayıt "
+                                             "değişmedi. İşlemden önce alınan yedek: %1")
+                                  .arg(QFileInfo(copy).fileName()),
+                          e.sqliteCode());
+    }
+}
+
 void Tfrm_yilsonu::reportRun(const promotion::Totals &done, const QString &copy, bool freePromotion)
 {
     const QString text =
         QStringLiteral("%1 bitti.\r\n\r\n%2 öğrenci sınıf geçti, %3 öğrenci mezun oldu (kayıtları "
                        "silindi), %4 öğrenci %5sınıfında kaldı.\r\n\r\nİşlemden önceki verilerin "
-                       "yedeği: %6\r\nGeri yüklemek için: ana sayfada Diğer Programlar, YEDEKTEN "
-                       "GERİ YÜKLE.")
+                       "yedeği: %6\r\n%7")
             .arg(freePromotion ? QStringLiteral("Serbest sınıf geçirme")
                                : QStringLiteral("Otomatik sınıf geçirme"))
             .arg(done.moved)
             .arg(done.graduated)
             .arg(done.unchanged)
             .arg(freePromotion ? QStringLiteral("işaretli olmadığı için ") : QString(),
-                 QFileInfo(copy).fileName());
+                 QFileInfo(copy).fileName(), backup::whereToRestore());
     messages().ask(endCaption, text, MsgIcon::Information, MsgButtons::Ok);
 }
 

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QSet>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class DBCtrlGrid;
@@ -170,6 +171,9 @@ private:
     QString makeBackup(backup::Reason reason);
     // A run that ended tells what it did and where the data as it was lies.
     void reportRun(const promotion::Totals &done, const QString &copy, bool freePromotion);
+    // Runs the promotion; when it fails, the engine's message says too that
+    // the run was undone whole and where the copy taken before it is.
+    promotion::Totals runWhole(const std::function<promotion::Totals()> &run, const QString &copy);
     // Asked before a run that would take again students a run of this opening
     // has just moved: true to go on. No is the default answer.
     bool confirmPlanAgain();

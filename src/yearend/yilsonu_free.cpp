@@ -165,7 +165,7 @@ void Tfrm_yilsonu::SpeedButton9Click()
         return;
     const QString copy = makeBackup(backup::Reason::FreePromotion);
     Running running(this, freeRunCaption, false);
-    reportRun(runFreePromotion(from, to), copy, true);
+    reportRun(runWhole([&] { return runFreePromotion(from, to); }, copy), copy, true);
     // The class that was processed, as it is now, or every student.
     if (messages().ask(confirmCaption, lastStateQuestion, MsgIcon::Information,
                        MsgButtons::YesNo) == MsgAnswer::Yes) {

@@ -216,7 +216,7 @@ void Tfrm_yilsonu::SpeedButton4Click()
     // A change still being made in a student row is stored before the copy.
     students()->checkBrowseMode();
     const QString copy = makeBackup(backup::Reason::YearEnd);
-    reportRun(runPlan(), copy, false);
+    reportRun(runWhole([this] { return runPlan(); }, copy), copy, false);
 }
 
 bool Tfrm_yilsonu::confirmPlanAgain()

@@ -8,6 +8,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <csignal>
+#include <sqlite3.h>
 
 namespace {
 
@@ -46,6 +50,8 @@ private slots:
     void restoresAndSaysWhat();
     void refusesWithoutWriting();
     void leavesARunningProgramAlone();
+    void copiedLiveFileLeavesNothingBeside();
+    void copyCutShortIsNeverListed();
 };
 
 void TestRestoreCommand::restoresAndSaysWhat()
@@ -123,6 +129,87 @@ void TestRestoreCommand::leavesARunningProgramAlone()
     QCOMPARE(r.status, 3);
     QVERIFY2(r.err.contains("zaten çalışıyor"), qPrintable(r.err));
     QVERIFY(!QFile::exists(QDir(home.paths().data()).filePath(Tdatalar::databaseFileName())));
+}
+
+// A data file copied by hand while its program ran keeps the mark of its
+// journal; restoring it reads it without leaving a journal beside it.
+void TestRestoreCommand::copiedLiveFileLeavesNothingBeside()
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath("kopya.sqlite");
+    {
+        TempHome source;
+        {
+            Tdatalar data(source.paths().data());
+            insertStudent(data.database(), 1, "Kopyalanan Öğrenci", "9-A");
+        }
+        QVERIFY(QFile::copy(QDir(source.paths().data()).filePath(Tdatalar::databaseFileName()),
+                            file));
+    }
+    const QByteArray before = digest(file);
+    TempHome home;
+    const BatchRun r = runBatch({"--home", home.base(), "--restore", file});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QCOMPARE(studentsIn(home.paths().data()), 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"kopya.sqlite"});
+    QCOMPARE(digest(file), before);
+}
+
+// The program killed while it copies the data before a restore: no copy of
+// the backup folder is ever a part of one, and the next start clears what the
+// cut copy left.
+void TestRestoreCommand::copyCutShortIsNeverListed()
+{
+    QTemporaryDir dir;
+    const QString file = schoolBackup(dir.path());
+    TempHome home;
+    const QString data = home.paths().data();
+    constexpr int students = 30000;
+    {
+        // A school large enough that copying it takes a while.
+        Tdatalar made(data);
+        made.database().execScript(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                           "WHERE i < %1) INSERT INTO Veriler (OB_OKUL_NO, OB_ADI_SOYADI, "
+                           "OB_SINIFI, OG1_ACIKLAMA, OG1_BOS_ZAMAN) SELECT i, 'Öğrenci ' || i, "
+                           "'9-A', hex(randomblob(125)), hex(randomblob(15)) FROM n")
+                .arg(students));
+    }
+    const QDir copies(backup::folder(data));
+    int cut = 0;
+    for (int attempt = 0; attempt < 20 && cut < 3; ++attempt) {
+        QProcess p;
+        p.start(VELMORA_EXECUTABLE, {"--home", home.base(), "--restore", file});
+        QVERIFY(p.waitForStarted());
+        // Killed the moment a new copy is being written, under whatever name.
+        const QStringList before = copies.entryList(QDir::Files);
+        bool writing = false;
+        while (!writing && !p.waitForFinished(0)) {
+            for (const QString &name : copies.entryList(QDir::Files))
+                writing = writing || (name.startsWith("Velmora-") && !before.contains(name));
+            if (!writing)
+                QThread::usleep(200);
+        }
+        ::kill(pid_t(p.processId()), SIGKILL);
+        p.waitForFinished();
+        if (writing)
+            ++cut;
+        for (const backup::Entry &copy : backup::list(data)) {
+            const int inCopy = backup::students(copy.path);
+            QVERIFY2(inCopy == students || inCopy == 3, qPrintable(copy.path));
+        }
+        // The restore itself is one step: the data is whole, before or after.
+        const int now = studentsIn(data);
+        QVERIFY(now == students || now == 3);
+        if (now == 3)
+            break;
+    }
+    QVERIFY2(cut > 0, "no kill landed during a copy");
+    {
+        Tdatalar next(data);
+    }
+    for (const QString &name : copies.entryList(QDir::Files))
+        QVERIFY2(!name.endsWith(".part") && !name.endsWith("-journal"), qPrintable(name));
 }
 
 VELMORA_TEST_MAIN(TestRestoreCommand)

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTime>
 #include <sqlite3.h>
 
 namespace {
@@ -40,6 +42,8 @@ private slots:
     void nameSaysWhyTheCopyWasTaken();
     void yearEndCopiesOutlastTheNewestTen();
     void failureLeavesNoFileAndSaysWhy();
+    void copiesOfOneBusySecondAreKept();
+    void leftoversOfACutCopyGoAtStart();
 };
 
 void TestBackup::copyHoldsTheDataAndIsPrivate()
@@ -184,6 +188,58 @@ void TestBackup::failureLeavesNoFileAndSaysWhy()
     }
     QVERIFY(QFileInfo(dir).isFile());
     QVERIFY(backup::list(f.data().dataFolder()).isEmpty());
+}
+
+// Scripted restores can take more copies in one second than are kept: each
+// new copy is the newest, and the copy just taken is never pruned.
+void TestBackup::copiesOfOneBusySecondAreKept()
+{
+    DataFixture f;
+    insertStudent(f.db(), 1, "Ayşe Yılmaz", "9-A");
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        while (QTime::currentTime().msec() > 300)
+            QThread::msleep(5);
+        const QString second = QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+        QStringList made;
+        for (int i = 0; i < backup::keptCopies + 3; ++i) {
+            made << backup::make(f.db(), f.data().dataFolder(), backup::Reason::Restore);
+            QVERIFY2(QFileInfo::exists(made.last()), qPrintable(made.last()));
+            QCOMPARE(backup::list(f.data().dataFolder()).first().path, made.last());
+        }
+        if (QFileInfo(made.last()).fileName().contains(second))
+            return;
+        // The second turned while copying: the copies did not all fall in it.
+        for (const QString &path : made)
+            QFile::remove(path);
+    }
+    QFAIL("no second was quiet enough for the copies");
+}
+
+void TestBackup::leftoversOfACutCopyGoAtStart()
+{
+    TempHome home;
+    const QString data = home.paths().data();
+    const QDir copies(backup::folder(data));
+    QVERIFY(QDir().mkpath(copies.path()));
+    auto write = [&](const QString &name) {
+        QFile file(copies.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    };
+    // Cut copies of this and of an earlier version, a complete copy that
+    // cannot be read, and a file of the user's.
+    write("Velmora-20261001-101500-yilsonu.sqlite.part");
+    write("Velmora-20261001-101500-yilsonu.sqlite.part-journal");
+    write("Velmora-20250601-090000-yilsonu.sqlite");
+    write("Velmora-20250601-090000-yilsonu.sqlite-journal");
+    write("Velmora-20250501-090000-serbest.sqlite");
+    write("notlar.txt");
+    {
+        Tdatalar data(home.paths().data());
+    }
+    QStringList left = copies.entryList(QDir::Files);
+    left.sort();
+    QCOMPARE(left, (QStringList{"Velmora-20250501-090000-serbest.sqlite", "notlar.txt"}));
 }
 
 VELMORA_TEST_MAIN(TestBackup)

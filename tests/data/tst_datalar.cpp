@@ -233,7 +233,7 @@ void TestDatalar::newRecordsStartWithTheirDefaults()
     DataFixture f;
     Dataset *students = f.data().TKayitlar;
     students->append();
-    QCOMPARE(students->value("OB_GECDI_KALDI"), QVariant(true));
+    QCOMPARE(students->value("OB_GECDI_KALDI"), QVariant(false));
     QVERIFY(students->isNull("ONAY"));
     students->cancel();
 
@@ -536,6 +536,9 @@ void TestDatalar::noWindowWhenOpeningFails()
         QFAIL("the program started on a damaged file");
     } catch (const EngineError &e) {
         QVERIFY(e.message().contains("bozuk"));
+        // Where a backup is put back, since the window that does it is not up.
+        QVERIFY2(e.message().contains("YEDEKTEN GERİ YÜKLE") && e.message().contains("--restore"),
+                 qPrintable(e.message()));
     }
     QVERIFY(!hasApp());
     for (QWidget *w : QApplication::topLevelWidgets())

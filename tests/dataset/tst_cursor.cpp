@@ -200,13 +200,13 @@ void TestCursor::newRecordsGetDefaults()
              QString("Atatürk Ortaokulu"));
     QCOMPARE(d.TOkul_Blg->recordCount(), 1);
 
-    // A new student has stayed back until marked otherwise; a new teacher is not saved yet.
+    // A new student has passed until marked otherwise; a new teacher is not saved yet.
     Dataset *k = d.TKayitlar;
     for (bool appending : {false, true}) {
         appending ? k->append() : k->insert();
         QCOMPARE(k->state(), Dataset::State::Insert);
-        QCOMPARE(k->value("OB_GECDI_KALDI"), QVariant(true));
-        QCOMPARE(k->displayText("OB_GECDI_KALDI"), QString("Kaldı"));
+        QCOMPARE(k->value("OB_GECDI_KALDI"), QVariant(false));
+        QCOMPARE(k->displayText("OB_GECDI_KALDI"), QString("Geçti"));
         QVERIFY(!k->modified());
         QVERIFY(k->isNull("OB_ADI_SOYADI"));
         k->cancel();
@@ -214,7 +214,8 @@ void TestCursor::newRecordsGetDefaults()
     k->append();
     k->setValue("OB_OKUL_NO", 500);
     k->post();
-    QCOMPARE(sqlCount(f.db(), "SELECT OB_GECDI_KALDI FROM Veriler WHERE OB_OKUL_NO=500"), 1);
+    QCOMPARE(sqlCount(f.db(), "SELECT count(*) FROM Veriler WHERE OB_OKUL_NO=500 AND OB_GECDI_KALDI=0"),
+             1);
 
     d.TOgretmenler->insert();
     QCOMPARE(d.TOgretmenler->value("KAYIT_DURUMU"), QVariant(false));

@@ -672,13 +672,14 @@ void TestControls::checkBoxShowsDefaultAndStores()
     QVERIFY(!repeats->isChecked()); // stored empty
 
     f.students()->append();
-    QVERIFY(repeats->isChecked()); // a new record's default
+    QVERIFY(!repeats->isChecked()); // a new record's default: passed, not empty
+    QCOMPARE(f.students()->value("OB_GECDI_KALDI"), QVariant(false));
     f.students()->setValue("OB_OKUL_NO", 2);
     tick(repeats);
-    QCOMPARE(f.students()->value("OB_GECDI_KALDI"), QVariant(false));
+    QCOMPARE(f.students()->value("OB_GECDI_KALDI"), QVariant(true));
     f.students()->post();
     QCOMPARE(sqlValue(f.db(), "SELECT OB_GECDI_KALDI FROM Veriler WHERE OB_OKUL_NO = 2").toInt(),
-             0);
+             1);
 }
 
 void TestControls::dateBox_data()

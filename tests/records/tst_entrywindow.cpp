@@ -1,4 +1,5 @@
 #include "entrytesting.h"
+#include "yearend/promotion.h"
 
 #include "dataset/database.h"
 #include "dbui/dbcheckbox.h"
@@ -104,7 +105,8 @@ void TestEntryWindow::openingSetsModeCommandsAndCount()
     QVERIFY(!w->PageControl1->isPageEnabled(6));
     QCOMPARE(f.data().TKayitlar->state(), Dataset::State::Insert);
     QVERIFY(!f.data().TKayitlar->modified());
-    QVERIFY(control<QCheckBox>(w, "CheckBox1")->isChecked());
+    // A new student has passed until ticked as staying back.
+    QVERIFY(!control<QCheckBox>(w, "CheckBox1")->isChecked());
     QVERIFY(focusIn(w->DBEdit16));
 
     // Nothing typed: closing asks nothing, leaves nothing and shows the main window.
@@ -253,6 +255,16 @@ void TestEntryWindow::saveChain()
     QCOMPARE(stored(f.db(), checkNo, "OB_ADI_SOYADI").toString(), storedName);
     QCOMPARE(stored(f.db(), checkNo, "OG1_SINIF_OGRETMENI").toString(), storedTeacher);
     QCOMPARE(studentCount(f.db()), mode == '1' && saved ? 4 : 3);
+    if (mode == '1' && saved) {
+        // Nothing ticked: the year-end run moves the new student up.
+        QCOMPARE(stored(f.db(), checkNo, "OB_GECDI_KALDI"), QVariant(0));
+        const QList<promotion::RowPlan> run =
+            promotion::automatic(*f.data().TSorgulama, {{1, "9-A", "10-A", {}, {}}});
+        int moved = 0;
+        for (const promotion::Step &step : run.first().steps)
+            moved += step.schoolNo == qint64(checkNo) && step.action == promotion::Action::Move;
+        QCOMPARE(moved, className == "9-A" ? 1 : 0);
+    }
     if (saved) {
         QCOMPARE(f.context().values.EntryMode, QChar('2'));
         QCOMPARE(f.context().values.EditedSchoolNo, int(checkNo));

@@ -3,6 +3,7 @@
 #include "app/anasayfa.h"
 #include "app/context.h"
 #include "data/datalar.h"
+#include "data/schema.h"
 #include "dataset/database.h"
 #include "dataset/dataset.h"
 #include "dataset/sqlworker.h"
@@ -96,6 +97,10 @@ private slots:
     void changeThenEndlessSelectLeaveTheProgramsConnectionFree();
     void changeWhileTheEntryWindowHasTheStudentOpen();
     void changeWaitsForAnotherWriterAndSaysSo();
+    void pragmasThatOutlastTheWindowAreRefused_data();
+    void pragmasThatOutlastTheWindowAreRefused();
+    void pragmasThatOnlyReportRun();
+    void shortColumnNamesAreSizedToTheirValues();
     void exportRunsOnTheWorkerAndStops();
     void exportWritesSmallNumbersAsDecimals();
     void menuOpensModalWithApplicationMinimised();
@@ -393,7 +398,10 @@ void TestSerbestSql::runningStatementIsStopped()
     QTimer::singleShot(150, &w, [&] {
         fired = true;
         answered = stop->isEnabled() && !w.SpeedButton1->isEnabled() &&
-                   !w.SpeedButton2->isEnabled() && f.messages.count() == 0;
+                   !w.SpeedButton2->isEnabled() && !w.SpeedButton7->isEnabled() &&
+                   w.panelText(0).startsWith("SQL çalışıyor") && f.messages.count() == 0;
+        // The export is no way around the disabled button either.
+        w.SpeedButton7Click();
         if (button)
             QTest::mouseClick(stop, Qt::LeftButton);
         else
@@ -561,6 +569,109 @@ void TestSerbestSql::changeWaitsForAnotherWriterAndSaysSo()
     run(w, "UPDATE Veriler SET ONAY = 1");
     QTRY_COMPARE(w.panelText(0), QString("Etkilenen Kayıt Sayısı :3"));
     QCOMPARE(sqlCount(f.db(), "SELECT count(*) FROM Veriler WHERE ONAY = 1"), 3);
+}
+
+void TestSerbestSql::pragmasThatOutlastTheWindowAreRefused_data()
+{
+    QTest::addColumn<QString>("pragma");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("change");
+    const QString update = "UPDATE Veriler SET OB_SINIFI = '9-C' WHERE OB_OKUL_NO = 1";
+    QTest::newRow("user_version") << "PRAGMA user_version = 99" << "user_version" << update;
+    QTest::newRow("application_id") << "PRAGMA application_id = 0" << "application_id" << update;
+    QTest::newRow("ignore_check_constraints")
+        << "PRAGMA ignore_check_constraints = ON" << "ignore_check_constraints"
+        << "UPDATE Veriler SET OB_SINIFI = 'ÇOK UZUN SINIF ADI' WHERE OB_OKUL_NO = 1";
+    QTest::newRow("locking_mode") << "PRAGMA locking_mode = EXCLUSIVE" << "locking_mode" << update;
+    QTest::newRow("query_only") << "pragma Query_Only(1)" << "query_only" << update;
+    QTest::newRow("schema name") << "PRAGMA main.user_version = 7" << "user_version" << update;
+    QTest::newRow("case_sensitive_like")
+        << "PRAGMA case_sensitive_like = 1" << "case_sensitive_like" << update;
+    QTest::newRow("wal_checkpoint") << "PRAGMA wal_checkpoint(TRUNCATE)" << "wal_checkpoint"
+                                    << update;
+}
+
+// A PRAGMA that would change the file's marks, checks or locking, or the
+// worker connection's behaviour, is refused before it runs; the next ordinary
+// change works as ever and the program still takes the folder as its own.
+void TestSerbestSql::pragmasThatOutlastTheWindowAreRefused()
+{
+    QFETCH(QString, pragma);
+    QFETCH(QString, name);
+    QFETCH(QString, change);
+    AppFixture f;
+    seedStudents(f.db());
+    const QVariant version = sqlValue(f.db(), "PRAGMA user_version");
+    const QVariant mark = sqlValue(f.db(), "PRAGMA application_id");
+    TSerbestSQL w(f.data(), *f.context().frmsqlyardim);
+
+    run(w, pragma);
+    QTRY_COMPARE(f.messages.count(), 1);
+    QCOMPARE(f.messages.last().caption, QString("Error"));
+    QVERIFY2(f.messages.last().text.contains("PRAGMA " + name), qPrintable(f.messages.last().text));
+    QVERIFY(f.messages.last().text.contains("Hiçbir şey değişmedi"));
+    QVERIFY(!w.isBusy());
+
+    run(w, change);
+    QTRY_VERIFY(!w.isBusy());
+    const QString wanted = change.contains("ÇOK UZUN") ? QString("9-A") : QString("9-C");
+    QCOMPARE(sqlValue(f.db(), "SELECT OB_SINIFI FROM Veriler WHERE OB_OKUL_NO = 1").toString(),
+             wanted);
+    if (wanted == "9-A")
+        QVERIFY(f.messages.last().text.contains("en çok 5 karakter"));
+    else
+        QCOMPARE(f.messages.count(), 1);
+
+    // Another connection writes at once: no lock outlasted the statement.
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(f.db().filePath().toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "UPDATE Veriler SET ONAY = 1 WHERE OB_OKUL_NO = 2", nullptr,
+                          nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_close(other);
+
+    QCOMPARE(sqlValue(f.db(), "PRAGMA user_version"), version);
+    QCOMPARE(sqlValue(f.db(), "PRAGMA application_id"), mark);
+    QCOMPARE(schema::inspect(f.db().filePath()).kind, schema::FileIdentity::Current);
+}
+
+void TestSerbestSql::pragmasThatOnlyReportRun()
+{
+    AppFixture f;
+    seedStudents(f.db());
+    TSerbestSQL w(f.data(), *f.context().frmsqlyardim);
+    const struct {
+        const char *sql;
+        int rows;
+    } cases[] = {
+        {"PRAGMA user_version", 1},
+        {"PRAGMA locking_mode", 1},
+        {"PRAGMA table_info(Veriler)", 130},
+        {"PRAGMA integrity_check", 1},
+        {"SELECT * FROM pragma_index_list('Veriler')", -1},
+        {"PRAGMA foreign_key_list(Veriler)", 0},
+    };
+    for (const auto &c : cases) {
+        run(w, c.sql);
+        QTRY_VERIFY(!w.isBusy());
+        QVERIFY2(f.messages.count() == 0, c.sql);
+        if (c.rows >= 0)
+            QCOMPARE(w.DSerbest->rowCount(), c.rows);
+    }
+}
+
+void TestSerbestSql::shortColumnNamesAreSizedToTheirValues()
+{
+    AppFixture f;
+    seedStudents(f.db());
+    TSerbestSQL w(f.data(), *f.context().frmsqlyardim);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    run(w, "SELECT OB_ADI_SOYADI AS a, OB_SINIFI || ' ' || OB_ADI_SOYADI AS b FROM Veriler");
+    QTRY_COMPARE(cell(w, 2, 0), QString("Zeynep Kaya"));
+    const QFontMetrics metrics(w.DBGrid1->font());
+    QTRY_VERIFY(w.DBGrid1->columnWidth(0) > metrics.horizontalAdvance("Zeynep Kaya"));
+    QVERIFY(w.DBGrid1->columnWidth(1) > metrics.horizontalAdvance("9-B Zeynep Kaya"));
 }
 
 namespace {

@@ -42,7 +42,8 @@ QString endText(const QString &what, const QString &done, const QString &copy)
 {
     return what + " bitti.\r\n\r\n" + done +
            "\r\n\r\nİşlemden önceki verilerin yedeği: " + QFileInfo(copy).fileName() +
-           "\r\nGeri yüklemek için: ana sayfada Diğer Programlar, YEDEKTEN GERİ YÜKLE.";
+           "\r\nGeri yüklemek için: ana sayfada farenin sağ tuşuyla açılan menüden YEDEKTEN GERİ "
+           "YÜKLE.";
 }
 
 QString doneText(int moved, int graduated, int stayed, bool free = false)
@@ -602,6 +603,8 @@ void TestYilsonu::runFailureChangesNothing()
     QCOMPARE(y.f.messages.last().kind, MsgKind::Standard);
     QCOMPARE(y.f.messages.last().caption, QString("Error"));
     QVERIFY2(y.f.messages.last().text.contains("disk dolu (deneme)"),
+             qPrintable(y.f.messages.last().text));
+    QVERIFY2(y.f.messages.last().text.contains("hiçbir kayıt değişmedi"),
              qPrintable(y.f.messages.last().text));
     // No final question after a failure.
     QVERIFY(!y.f.messages.texts().contains(lastState));
