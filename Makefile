@@ -37,6 +37,7 @@ bench: build
 	./$(BUILD)/bench/velmora_bench_reports
 	./$(BUILD)/bench/velmora_bench_grid
 	./$(BUILD)/bench/velmora_bench_startup
+	./$(BUILD)/bench/velmora_bench_lists
 
 # The program, its desktop entry and icons under PREFIX (default /usr/local).
 install: build
@@ -48,20 +49,23 @@ package: build
 		desktop-file-validate packaging/velmora.desktop; fi
 	cd $(BUILD) && cpack -G DEB
 
-# Fuzzes our Paradox byte readers and the saved-report reader for FUZZ_SECONDS
-# each where clang is installed, starting from the committed seeds; new inputs
-# gather in $(BUILD)-fuzz/corpus and $(BUILD)-fuzz/corpus-qrp.
+# Fuzzes our Paradox byte readers, the saved-report reader and the spreadsheet
+# readers (.xlsx, CSV) for FUZZ_SECONDS each where clang is installed, starting
+# from the committed seeds; new inputs gather in $(BUILD)-fuzz/corpus,
+# $(BUILD)-fuzz/corpus-qrp and $(BUILD)-fuzz/corpus-sheets.
 FUZZ_SECONDS ?= 60
 fuzz: configure
 	@command -v clang++ >/dev/null 2>&1 || { echo "make fuzz: clang++ gerekli (sudo apt-get install clang)"; exit 1; }
 	cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 		-DCMAKE_CXX_COMPILER=clang++ -DVELMORA_FUZZ=ON
-	cmake --build $(BUILD)-fuzz -j$(JOBS) --target fuzz_paradox fuzz_qrp
-	mkdir -p $(BUILD)-fuzz/corpus $(BUILD)-fuzz/corpus-qrp
+	cmake --build $(BUILD)-fuzz -j$(JOBS) --target fuzz_paradox fuzz_qrp fuzz_sheets
+	mkdir -p $(BUILD)-fuzz/corpus $(BUILD)-fuzz/corpus-qrp $(BUILD)-fuzz/corpus-sheets
 	./$(BUILD)-fuzz/fuzz/fuzz_paradox -max_total_time=$(FUZZ_SECONDS) -max_len=16384 \
 		$(BUILD)-fuzz/corpus fuzz/corpus/paradox
 	./$(BUILD)-fuzz/fuzz/fuzz_qrp -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
 		-rss_limit_mb=1024 -malloc_limit_mb=256 $(BUILD)-fuzz/corpus-qrp fuzz/corpus/qrp
+	./$(BUILD)-fuzz/fuzz/fuzz_sheets -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
+		-rss_limit_mb=2048 $(BUILD)-fuzz/corpus-sheets fuzz/corpus/sheets
 
 # The Windows program, cross-built with MinGW-w64: build-windows/Velmora-1.0-win64.zip
 # and the installer build-windows/Velmora-1.0-Kurulum.exe. The first run builds Qt

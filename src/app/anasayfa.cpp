@@ -12,6 +12,7 @@
 #include "dbui/windowhelpers.h"
 #include "import/aktarim.h"
 #include "import/paradoximport.h"
+#include "import/sinifliste.h"
 #include "query/sorgulama.h"
 #include "records/kayit_girisi.h"
 #include "reference/ogretmenler.h"
@@ -145,6 +146,10 @@ Tfrm_anasayfa::Tfrm_anasayfa(QWidget *parent) : QWidget(parent, windowhelpers::f
     YEDEKTENGERIYUKLE1->setObjectName(QStringLiteral("YEDEKTENGERIYUKLE1"));
     connect(YEDEKTENGERIYUKLE1, &QAction::triggered, this,
             guarded([this] { YEDEKTENGERIYUKLE1Click(); }));
+    SINIFLISTESIAL1 = PopupMenu1->addAction(QStringLiteral("SINIF LİSTESİ AL"));
+    SINIFLISTESIAL1->setObjectName(QStringLiteral("SINIFLISTESIAL1"));
+    connect(SINIFLISTESIAL1, &QAction::triggered, this,
+            guarded([this] { SINIFLISTESIAL1Click(); }));
     PARADOXVERILERINIAKTAR1 = PopupMenu1->addAction(QStringLiteral("PARADOX VERİLERİNİ AKTAR"));
     PARADOXVERILERINIAKTAR1->setObjectName(QStringLiteral("PARADOXVERILERINIAKTAR1"));
     connect(PARADOXVERILERINIAKTAR1, &QAction::triggered, this,
@@ -302,6 +307,18 @@ void Tfrm_anasayfa::YEDEKTENGERIYUKLE1Click()
     // The class list follows the teachers of the restored data.
     if (window.exec() == QDialog::Accepted)
         RebuildSinifList();
+}
+
+void Tfrm_anasayfa::SINIFLISTESIAL1Click()
+{
+    {
+        Tfrm_sinif_listesi window(*app().datalar, this);
+        if (!window.chooseFile())
+            return;
+        window.exec();
+    }
+    // Classes and teachers the list brought.
+    RebuildSinifList();
 }
 
 void Tfrm_anasayfa::PARADOXVERILERINIAKTAR1Click()

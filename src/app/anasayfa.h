@@ -10,7 +10,8 @@ class QMenu;
 class LinkLabel;
 
 // The main window: nine links over a background picture, each opening one job,
-// a right-click menu (free SQL, the import of Paradox tables), and the hidden
+// a right-click menu (free SQL, restore, class lists from spreadsheets, the
+// import of Paradox tables), and the hidden
 // class list Sinif_List, which shows the data module's class list (an empty
 // entry, then every class a teacher leads, by grade and section), read again
 // every time the window is shown.
@@ -44,6 +45,7 @@ public:
     QMenu *PopupMenu1 = nullptr;
     QAction *SERBESTSQL1 = nullptr;
     QAction *YEDEKTENGERIYUKLE1 = nullptr;
+    QAction *SINIFLISTESIAL1 = nullptr;
     QAction *PARADOXVERILERINIAKTAR1 = nullptr;
 
     void RzLabel1Click();
@@ -57,6 +59,7 @@ public:
     void RzLabel8Click();
     void SERBESTSQL1Click();
     void YEDEKTENGERIYUKLE1Click();
+    void SINIFLISTESIAL1Click();
     void PARADOXVERILERINIAKTAR1Click();
 
 protected:

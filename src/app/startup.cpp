@@ -12,7 +12,9 @@
 #include "dataset/engineerror.h"
 #include "dataset/privatefile.h"
 #include "dbui/messages.h"
+#include "import/listimport.h"
 #include "import/paradoximport.h"
+#include "sheets/sheet.h"
 
 #include <QApplication>
 #include <QDir>
@@ -81,6 +83,56 @@ int importParadox(const QString &dataFolder, const QString &source)
     return 0;
 }
 
+// Brings the class list spreadsheet `file` into the data folder: new students
+// and the empty fields of those the school has; a stored value that differs is
+// kept. The counts and the rows skipped go to standard output, every message
+// to standard error; nothing is written when the list cannot be taken.
+int importList(const QString &dataFolder, const QString &file, const QString &className)
+{
+    using namespace listimport;
+    // A file that is no list is refused before the data is opened.
+    sheets::Sheet sheet = sheets::readFile(file);
+    Tdatalar data(dataFolder);
+    Database &db = data.database();
+    const MappingStore store(dataFolder);
+    const Reading reading = read(std::move(sheet), ClassStyle::ofSchool(db), &store);
+    if (!reading.unmapped().isEmpty()) {
+        printError(QStringLiteral("--import-list: %1\nListenin sütun başlıkları tanınmadı: %2\n"
+                                  "Sütunları bir kez programda eşleyin (ana pencerede sağ tık, "
+                                  "SINIF LİSTESİ AL); eşleme saklanır ve bu komut da onu "
+                                  "kullanır. Hiçbir şey değiştirilmedi.")
+                       .arg(QDir::toNativeSeparators(file),
+                            reading.unmapped().first().join(QStringLiteral(" | "))));
+        return 1;
+    }
+    Options options;
+    options.onlyClass = className;
+    const Plan plan = makePlan(db, reading, options);
+    QStringList skipped;
+    for (const Row &row : plan.rows) {
+        if (row.action == Action::Skip)
+            skipped << QStringLiteral("  %1. satır: %2").arg(row.sheetRow + 1).arg(row.reason);
+    }
+    if (plan.rows.size() == skipped.size()) {
+        QString why = plan.rows.isEmpty() && !className.isEmpty()
+                          ? QStringLiteral("Dosyada %1 sınıfının öğrencisi yok (dosyadaki "
+                                           "sınıflar: %2).")
+                                .arg(className, plan.fileClasses.join(QStringLiteral(", ")))
+                      : plan.rows.isEmpty() ? QStringLiteral("Dosyada öğrenci satırı bulunamadı.")
+                                            : QStringLiteral("Hiçbir satır alınamadı:\n") +
+                                                  skipped.join(QLatin1Char('\n'));
+        printError(QStringLiteral("--import-list: %1\n%2\nHiçbir şey değiştirilmedi.")
+                       .arg(QDir::toNativeSeparators(file), why));
+        return 1;
+    }
+    const Outcome outcome = apply(db, dataFolder, changesOf(plan));
+    QStringList lines = outcomeLines(outcome, int(skipped.size()));
+    if (!skipped.isEmpty())
+        lines << QStringLiteral("Atlanan satırlar:") << skipped;
+    std::fprintf(stdout, "%s\n", lines.join(QLatin1Char('\n')).toUtf8().constData());
+    return 0;
+}
+
 // Puts the checked backup in place of the data folder's data; what was done
 // goes to standard output.
 int restoreBackup(const QString &dataFolder, restore::Source &source)
@@ -104,7 +156,7 @@ int restoreBackup(const QString &dataFolder, restore::Source &source)
 bool isBatchMode(const StartupOptions &options)
 {
     return !options.importParadox.isEmpty() || !options.restoreFile.isEmpty() ||
-           options.pdf.requested();
+           !options.importList.isEmpty() || options.pdf.requested();
 }
 
 bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, QString &error)
@@ -148,6 +200,13 @@ bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, 
                 return false;
             }
             options.importParadox = arguments[++i];
+        } else if (a == QLatin1String("--import-list")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
+                error = QStringLiteral("--import-list seçeneğinden sonra sınıf listesi dosyasının "
+                                       "adını yazın.");
+                return false;
+            }
+            options.importList = arguments[++i];
         } else if (a.startsWith(QLatin1Char('-'))) {
             error = QStringLiteral("Bilinmeyen seçenek: %1\n'velmora --help' ile seçenekleri "
                                    "görebilirsiniz.")
@@ -155,6 +214,20 @@ bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, 
             return false;
         } else {
             error = QStringLiteral("Beklenmeyen bağımsız değişken: %1").arg(a);
+            return false;
+        }
+    }
+    // --sinif names the class of whichever batch job it comes with.
+    if (!options.importList.isEmpty()) {
+        if (options.pdf.classGiven && options.pdf.file.isEmpty() && options.pdf.form.isEmpty() &&
+            !options.pdf.numberGiven) {
+            options.importListClass = options.pdf.className;
+            options.pdf = batchpdf::Options();
+        }
+        if (options.demo || !options.importParadox.isEmpty() || !options.restoreFile.isEmpty() ||
+            options.pdf.requested()) {
+            error = QStringLiteral("--import-list, --demo, --import-paradox, --restore ya da --pdf "
+                                   "ile birlikte kullanılamaz.");
             return false;
         }
     }
@@ -204,6 +277,15 @@ QString startupHelpText()
                "                 klasörüne aktarır, tablo başına okunan, aktarılan ve ayrılan\n"
                "                 kayıt sayılarını yazar ve çıkar. Aktarılamayan kayıtlar\n"
                "                 Veriler/aktarim-<tarih-saat>.txt raporunda listelenir.\n"
+               "  --import-list DOSYA [--sinif SINIF]\n"
+               "                 e-Okul'un sınıf listesini (.xls, .xlsx ya da CSV) pencere\n"
+               "                 açmadan alır: yeni öğrencileri ekler, kayıtlı öğrencilerin boş\n"
+               "                 alanlarını doldurur (farklı kayıtlı değerler korunur), eksik\n"
+               "                 sınıfları ve sınıf öğretmenlerini kaydeder. Önce verilerin\n"
+               "                 yedeğini alır; sayıları ve atlanan satırları nedenleriyle\n"
+               "                 yazar. --sinif ile yalnızca o sınıf alınır; dosyada sınıfı\n"
+               "                 belli olmayan öğrenciler o sınıfa yazılır. Dosya okunamazsa\n"
+               "                 hiçbir şeyi değiştirmez.\n"
                "%2"
                "  --help         Bu yardımı gösterir.\n")
         .arg(QDir::toNativeSeparators(AppPaths::defaultBase()), batchpdf::helpText());
@@ -268,6 +350,8 @@ int runProgram(QApplication &application, const StartupOptions &options)
             return restoreBackup(paths.data(), *backupToRestore);
         if (!options.importParadox.isEmpty())
             return importParadox(paths.data(), options.importParadox);
+        if (!options.importList.isEmpty())
+            return importList(paths.data(), options.importList, options.importListClass);
         if (options.demo) {
             Tdatalar data(paths.data());
             if (demodata::hasData(data)) {

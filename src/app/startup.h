@@ -11,8 +11,10 @@ struct StartupOptions {
     QString home;
     bool demo = false;
     bool help = false;
-    QString importParadox; // folder of Paradox tables to bring in, then exit
-    QString restoreFile;   // backup to put in place of the data, then exit
+    QString importParadox;   // folder of Paradox tables to bring in, then exit
+    QString restoreFile;     // backup to put in place of the data, then exit
+    QString importList;      // class list spreadsheet to bring in, then exit
+    QString importListClass; // --sinif with --import-list: only this class
     // --pdf FILE --form ...: forms into a PDF without a window.
     batchpdf::Options pdf;
 };
@@ -21,8 +23,8 @@ struct StartupOptions {
 bool isBatchMode(const StartupOptions &options);
 
 // Reads the command line (--home DIR, --demo, --import-paradox DIR,
-// --restore FILE, --pdf ..., --help). Returns false with a Turkish reason for an
-// unknown option or a missing folder name.
+// --import-list FILE [--sinif CLASS], --restore FILE, --pdf ..., --help). Returns false with a
+// Turkish reason for an unknown option or a missing folder name.
 bool parseStartupOptions(const QStringList &arguments, StartupOptions &options, QString &error);
 QString startupHelpText();
 

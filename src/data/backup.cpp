@@ -39,6 +39,7 @@ const ReasonName reasonNames[] = {
     {Reason::Restore, "geriyukleme", "Yedekten geri yüklemeden önce"},
     {Reason::Import, "aktarim", "Paradox verilerini aktarmadan önce"},
     {Reason::SchemaUpgrade, "surum", "Yeni sürüme geçmeden önce"},
+    {Reason::ClassList, "liste", "Sınıf listesi almadan önce"},
 };
 
 QString wordOf(Reason reason)

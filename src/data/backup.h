@@ -29,6 +29,7 @@ enum class Reason {
     Restore,       // the data a restore replaced
     Import,        // before bringing in Paradox tables
     SchemaUpgrade, // before bringing a file of an earlier version up to date
+    ClassList,     // before bringing in class lists from spreadsheets
 };
 
 struct Entry {
