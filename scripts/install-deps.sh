@@ -2,7 +2,7 @@
 # Installs the Debian/Ubuntu packages the build, the program and the tests need,
 # but only those that are missing, so a prepared machine starts at once.
 set -e
-PACKAGES="g++ make cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite \
+PACKAGES="g++ make cmake pkg-config qt6-base-dev qt6-base-dev-tools \
 qt6-translations-l10n libsqlite3-dev libgl-dev libbenchmark-dev fonts-liberation2 \
 fontconfig xvfb openbox xdotool x11-utils pxlib-dev libfreexl-dev libminizip-dev dpkg-dev \
 poppler-utils sqlite3 python3 python3-xlwt python3-openpyxl python3-olefile"

@@ -42,7 +42,7 @@ copy_imports "$STAGE/velmora.exe"
 # Plugins Qt loads by name: the Windows window system, the native look, the
 # SQLite driver and .ico images. The Windows print system is built into
 # Qt6PrintSupport.dll in Qt 6.
-for plugin in platforms/qwindows styles/qwindowsvistastyle sqldrivers/qsqlite imageformats/qico; do
+for plugin in platforms/qwindows styles/qwindowsvistastyle imageformats/qico; do
     mkdir -p "$STAGE/$(dirname "$plugin")"
     cp "$QT_PREFIX/plugins/$plugin.dll" "$STAGE/$plugin.dll"
     copy_imports "$STAGE/$plugin.dll"

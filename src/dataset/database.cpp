@@ -4,12 +4,8 @@
 #include "dataset/statement.h"
 #include "dataset/turkish.h"
 
-#include <QAtomicInt>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
 #include <sqlite3.h>
 
 namespace {
@@ -168,29 +164,22 @@ QString sqliteErrorText(int code, const QString &message, const QString &path)
 
 Database::Database(const QString &filePath, QObject *parent) : QObject(parent), m_path(filePath)
 {
-    static QAtomicInt counter;
-    m_connectionName = QStringLiteral("velmora-%1").arg(counter.fetchAndAddRelaxed(1));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-        db.setDatabaseName(filePath);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
-        if (!db.open()) {
-            const QString reason = db.lastError().text();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_connectionName);
-            throw EngineError(
-                QStringLiteral("Veri dosyası açılamadı (%1). Klasörün var olduğunu ve "
-                               "yazılabilir olduğunu denetleyin.\n%2")
-                    .arg(filePath, reason));
-        }
-        const QVariant h = db.driver()->handle();
-        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-            m_handle = *static_cast<sqlite3 *const *>(h.constData());
+    // The engine's own C interface: no driver of a toolkit in between, so the
+    // process holds one SQLite library, whichever it is built with.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &m_handle, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString reason =
+            QString::fromUtf8(m_handle ? sqlite3_errmsg(m_handle) : sqlite3_errstr(rc));
+        sqlite3_close_v2(m_handle);
+        m_handle = nullptr;
+        throw EngineError(QStringLiteral("Veri dosyası açılamadı (%1). Klasörün var olduğunu ve "
+                                         "yazılabilir olduğunu denetleyin.\n%2")
+                              .arg(filePath, reason),
+                          rc);
     }
-    if (!m_handle) {
-        QSqlDatabase::removeDatabase(m_connectionName);
-        throw EngineError(QStringLiteral("SQLite sürücüsüne erişilemedi."));
-    }
+    sqlite3_extended_result_codes(m_handle, 1);
+    sqlite3_busy_timeout(m_handle, busyTimeoutMs);
     turkish::registerWith(m_handle);
     try {
         // The first statement reads the file header: a damaged or foreign file
@@ -204,11 +193,8 @@ Database::Database(const QString &filePath, QObject *parent) : QObject(parent), 
         const int code = e.sqliteCode();
         m_lru.clear();
         m_cache.clear();
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_connectionName);
+        sqlite3_close_v2(m_handle);
+        m_handle = nullptr;
         throw EngineError(reason, code);
     }
 }
@@ -217,11 +203,7 @@ Database::~Database()
 {
     m_cache.clear();
     m_lru.clear();
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(m_connectionName);
+    sqlite3_close_v2(m_handle);
 }
 
 Statement &Database::cached(const QString &sql)
@@ -369,8 +351,8 @@ void Database::rebuildTable(const QString &table, const FieldList &fields,
             }
             ~ChecksOff()
             {
-                sqlite3_exec(db.handle(), "PRAGMA ignore_check_constraints = OFF", nullptr,
-                             nullptr, nullptr);
+                sqlite3_exec(db.handle(), "PRAGMA ignore_check_constraints = OFF", nullptr, nullptr,
+                             nullptr);
             }
         } checksOff(*this);
         execScript(QStringLiteral("INSERT INTO %1 (%2%3) SELECT %2%3 FROM %4;")

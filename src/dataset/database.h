@@ -11,11 +11,9 @@
 
 struct sqlite3;
 class Statement;
-class QSqlDatabase;
 
-// One open SQLite database file: the connection (made through Qt SQL, so a
-// server engine stays reachable later), the Turkish functions and collation on
-// it, a cache of prepared statements and the change signal every cursor
+// One open SQLite database file: the connection, the Turkish functions and
+// collation on it, a cache of prepared statements and the change signal every cursor
 // listens to. Journal WAL, synchronous FULL: a committed write is on disk.
 // How a table is made: its text columns compared and ordered by a collation,
 // and the size of every sized text field enforced by the file itself (a CHECK
@@ -40,7 +38,6 @@ public:
 
     const QString &filePath() const { return m_path; }
     sqlite3 *handle() const { return m_handle; }
-    QString connectionName() const { return m_connectionName; }
 
     // A prepared statement for the SQL text, kept for reuse. The caller
     // resets it when done (StatementScope).
@@ -94,7 +91,6 @@ signals:
 
 private:
     QString m_path;
-    QString m_connectionName;
     sqlite3 *m_handle = nullptr;
     quint64 m_schemaChanges = 0;
     quint64 m_statementEpoch = 0;
