@@ -46,7 +46,7 @@ void filterIgnoringCase(benchmark::State &state)
 void likeInFreeSql(benchmark::State &state)
 {
     Tdatalar data(benchdata::folderFor(int(state.range(0))));
-    sqlite3 *db = data.database().handle();
+    sqlite3 *db = data.database().sqliteHandle();
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT count(*) FROM Veriler WHERE OB_ADI_SOYADI LIKE '%şa%' OR "
@@ -63,7 +63,7 @@ void likeInFreeSql(benchmark::State &state)
 void sortKeys(benchmark::State &state)
 {
     Tdatalar data(benchdata::folderFor(int(state.range(0))));
-    sqlite3 *db = data.database().handle();
+    sqlite3 *db = data.database().sqliteHandle();
     std::vector<QByteArray> names;
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, "SELECT OB_ADI_SOYADI FROM Veriler", -1, &st, nullptr);

@@ -254,7 +254,7 @@ struct School {
     // The school as generated, and for the automatic promotion the plan.
     void putBack(bool withPlan, bool ticked)
     {
-        db().replaceContent(pristine->handle());
+        db().replaceContent(pristine->sqliteHandle());
         if (withPlan) {
             QStringList values;
             for (const auto &[from, to] : plan())
@@ -277,7 +277,7 @@ struct School {
     {
         QStringList out;
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db().handle(),
+        sqlite3_prepare_v2(db().sqliteHandle(),
                            "SELECT OB_SINIFI, count(*) FROM Veriler GROUP BY OB_SINIFI ORDER BY 1",
                            -1, &st, nullptr);
         while (sqlite3_step(st) == SQLITE_ROW)

@@ -94,7 +94,7 @@ void generate(const QString &folder, int students,
               const std::function<QString(int row, Filler &fill)> &classOf)
 {
     Tdatalar data(folder);
-    sqlite3 *db = data.database().handle();
+    sqlite3 *db = data.database().sqliteHandle();
     const FieldList fields = schema::studentFields();
     QStringList marks;
     for (int i = 1; i <= fields.size(); ++i)

@@ -23,7 +23,7 @@ VELMORA_SHOT(class_list_preview)
     Tdatalar *data = ctx.app.datalar;
     QStringList known;
     {
-        Statement st(data->database().handle(),
+        Statement st(data->database().sqliteHandle(),
                      QStringLiteral("SELECT OB_OKUL_NO, OB_ADI_SOYADI, OB_CINSIYETI FROM Veriler "
                                     "WHERE OB_SINIFI = '10-A' ORDER BY OB_OKUL_NO LIMIT 3"));
         while (st.step())

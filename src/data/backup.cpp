@@ -181,7 +181,7 @@ QString make(Database &db, const QString &dataFolder, Reason why)
     int rc = sqlite3_open_v2(part.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE, nullptr);
     QString reason;
     if (rc == SQLITE_OK) {
-        sqlite3_backup *copy = sqlite3_backup_init(out, "main", db.handle(), "main");
+        sqlite3_backup *copy = sqlite3_backup_init(out, "main", db.sqliteHandle(), "main");
         if (copy) {
             rc = sqlite3_backup_step(copy, -1);
             sqlite3_backup_finish(copy);

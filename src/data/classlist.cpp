@@ -35,7 +35,7 @@ void ClassList::refresh()
 {
     QStringList classes;
     {
-        Statement read(m_db.handle(),
+        Statement read(m_db,
                        QStringLiteral("SELECT DISTINCT SINIFI FROM ogretmenler WHERE "
                                       "trim(coalesce(SINIFI, '')) <> ''"));
         while (read.step())

@@ -210,10 +210,10 @@ Tdatalar::Tdatalar(const QString &dataFolder, QObject *parent)
         throw EngineError(identity.reason);
     repairSideFiles(file);
     m_db = std::make_unique<Database>(file);
-    registerClassOrder(m_db->handle());
+    registerClassOrder(m_db->sqliteHandle());
     // The engine opens a write-protected file for reading only; every save
     // would then fail, so the program does not start on it.
-    if (sqlite3_db_readonly(m_db->handle(), "main") == 1)
+    if (m_db->sqliteHandle() && sqlite3_db_readonly(m_db->sqliteHandle(), "main") == 1)
         throw EngineError(QStringLiteral("Veri dosyasına yazılamıyor: %1\nDosya salt okunur. "
                                          "Dosyanın yazma iznini verin ya da --home ile başka bir "
                                          "klasör gösterin.")

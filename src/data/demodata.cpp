@@ -380,7 +380,7 @@ QString utf8(const char *text)
 class RowWriter {
 public:
     RowWriter(Database &db, const QString &table, const FieldList &fields)
-        : m_fields(fields), m_insert(db.handle(), insertSql(table, fields))
+        : m_fields(fields), m_insert(db, insertSql(table, fields))
     {
         for (int i = 0; i < m_fields.size(); ++i)
             m_index.insert(m_fields[i].name, i);
@@ -425,7 +425,7 @@ private:
 
 bool tableHasRows(Database &db, const QString &table)
 {
-    Statement st(db.handle(), QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"%1\")").arg(table));
+    Statement st(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"%1\")").arg(table));
     return st.step() && st.int64(0) != 0;
 }
 

@@ -96,7 +96,7 @@ Source::Source(const QString &path) : m_path(path)
     try {
         m_db = std::make_unique<Database>(copy);
         // Every page is read: a damaged copy is found before anything changes.
-        Statement check(m_db->handle(), QStringLiteral("PRAGMA quick_check"));
+        Statement check(*m_db, QStringLiteral("PRAGMA quick_check"));
         QStringList findings;
         while (check.step() && findings.size() < 3)
             findings << check.text(0);
@@ -109,7 +109,7 @@ Source::Source(const QString &path) : m_path(path)
                 schema::upgrade(*m_db);
                 transaction.commit();
             }
-            Statement count(m_db->handle(),
+            Statement count(*m_db,
                             QStringLiteral("SELECT count(*) FROM \"%1\"").arg(schema::students));
             count.step();
             m_students = int(count.int64(0));
@@ -142,7 +142,7 @@ Result apply(Tdatalar &data, Source &source)
     const QList<Dataset *> datasets = data.findChildren<Dataset *>(Qt::FindDirectChildrenOnly);
     for (Dataset *ds : datasets)
         ds->cancel();
-    db.replaceContent(source.database().handle());
+    db.replaceContent(source.database().sqliteHandle());
     for (Dataset *ds : datasets)
         ds->refresh();
     return result;

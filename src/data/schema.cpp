@@ -402,7 +402,7 @@ void mark(Database &db)
 
 int pragmaValue(Database &db, const char *pragma)
 {
-    Statement s(db.handle(), QStringLiteral("PRAGMA %1").arg(QLatin1String(pragma)));
+    Statement s(db, QStringLiteral("PRAGMA %1").arg(QLatin1String(pragma)));
     s.step();
     return int(s.int64(0));
 }
@@ -411,7 +411,7 @@ int pragmaValue(Database &db, const char *pragma)
 
 void create(Database &db)
 {
-    Statement count(db.handle(), QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    Statement count(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
     count.step();
     const bool blank = count.int64(0) == 0 && pragmaValue(db, "application_id") == 0;
     for (const TableDef &t : tables) {
@@ -441,7 +441,7 @@ QStringList upgrade(Database &db)
         for (const FieldDef &f : t.fields()) {
             if (f.type != FieldType::Text || f.size <= 0)
                 continue;
-            Statement s(db.handle(),
+            Statement s(db,
                         QStringLiteral("SELECT %1, \"%2\" FROM \"%3\" WHERE "
                                        "length(\"%2\") > %4 ORDER BY 1")
                             .arg(keyed ? QStringLiteral("\"%1\"").arg(QLatin1String(t.primaryKey))

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-#include <sqlite3.h>
 
 namespace {
 
@@ -219,19 +218,18 @@ void BlockCache::loadSegment(const std::vector<qint64> &ids, Segments::iterator 
     }
     Statement &st = m_lastStatement.in(m_db);
     StatementScope scope(st);
-    sqlite3_stmt *raw = st.raw();
     if (range) {
-        sqlite3_bind_int64(raw, 1, lowest);
-        sqlite3_bind_int64(raw, 2, highest);
+        st.bindInt64(1, lowest);
+        st.bindInt64(2, highest);
     } else {
         for (int i = 0; i < marks; ++i)
-            sqlite3_bind_int64(raw, i + 1, i < segment.count ? places[size_t(i)].first : -1);
+            st.bindInt64(i + 1, i < segment.count ? places[size_t(i)].first : -1);
     }
     // Rows come in ascending row ids in practice, so the next place is
     // usually the one after the last.
     auto place = places.begin();
     while (st.step()) {
-        const qint64 id = sqlite3_column_int64(raw, 0);
+        const qint64 id = st.int64(0);
         if (place == places.end() || place->first != id)
             place = std::lower_bound(places.begin(), places.end(), std::pair{id, 0});
         if (place == places.end() || place->first != id)
@@ -240,26 +238,25 @@ void BlockCache::loadSegment(const std::vector<qint64> &ids, Segments::iterator 
             CachedColumn &column = *targets[c];
             auto &span = column.spans[size_t(place->second)];
             const int k = int(c) + 1;
-            sqlite3_value *v = sqlite3_column_value(raw, k);
-            switch (sqlite3_value_type(v)) {
-            case SQLITE_NULL:
+            switch (st.columnType(k)) {
+            case ColumnType::Null:
                 break;
-            case SQLITE_TEXT: {
-                const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
-                const int n = sqlite3_value_bytes(v);
+            case ColumnType::Text: {
+                const QByteArrayView text = st.bytes(k);
+                const int n = int(text.size());
                 span = {qint32(column.text.size()), n};
-                column.text.append(p, size_t(n));
+                column.text.append(text.data(), size_t(n));
                 break;
             }
-            case SQLITE_INTEGER:
+            case ColumnType::Integer:
                 span = {qint32(column.values.size()), -1};
-                column.values.emplace_back(qint64(sqlite3_value_int64(v)));
+                column.values.emplace_back(st.int64(k));
                 break;
-            case SQLITE_FLOAT:
+            case ColumnType::Real:
                 span = {qint32(column.reals.size()), -3};
-                column.reals.push_back(sqlite3_value_double(v));
+                column.reals.push_back(st.real(k));
                 break;
-            default:
+            case ColumnType::Blob:
                 span = {qint32(column.values.size()), -1};
                 column.values.push_back(st.value(k));
             }

@@ -1,6 +1,7 @@
 #include "dataset/database.h"
 
 #include "dataset/engineerror.h"
+#include "dataset/sqliteconnection.h"
 #include "dataset/statement.h"
 #include "dataset/turkish.h"
 
@@ -162,48 +163,28 @@ QString sqliteErrorText(int code, const QString &message, const QString &path)
     return QStringLiteral("Veri tabanı hatası: %1").arg(message);
 }
 
-Database::Database(const QString &filePath, QObject *parent) : QObject(parent), m_path(filePath)
+Database::Database(const QString &filePath, QObject *parent)
+    : Database(std::make_unique<SqliteConnection>(filePath), filePath, parent)
 {
-    // The engine's own C interface: no driver of a toolkit in between, so the
-    // process holds one SQLite library, whichever it is built with.
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &m_handle, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString reason =
-            QString::fromUtf8(m_handle ? sqlite3_errmsg(m_handle) : sqlite3_errstr(rc));
-        sqlite3_close_v2(m_handle);
-        m_handle = nullptr;
-        throw EngineError(QStringLiteral("Veri dosyası açılamadı (%1). Klasörün var olduğunu ve "
-                                         "yazılabilir olduğunu denetleyin.\n%2")
-                              .arg(filePath, reason),
-                          rc);
-    }
-    sqlite3_extended_result_codes(m_handle, 1);
-    sqlite3_busy_timeout(m_handle, busyTimeoutMs);
-    turkish::registerWith(m_handle);
-    try {
-        // The first statement reads the file header: a damaged or foreign file
-        // fails here, before anything is written.
-        execScript(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
-                                  "PRAGMA foreign_keys=OFF;"));
-        Statement check(m_handle, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        check.step();
-    } catch (const EngineError &e) {
-        const QString reason = e.message();
-        const int code = e.sqliteCode();
-        m_lru.clear();
-        m_cache.clear();
-        sqlite3_close_v2(m_handle);
-        m_handle = nullptr;
-        throw EngineError(reason, code);
-    }
+}
+
+Database::Database(std::unique_ptr<Connection> connection, const QString &location, QObject *parent)
+    : QObject(parent), m_path(location), m_connection(std::move(connection))
+{
+    if (m_connection->backend() == Connection::Backend::Sqlite)
+        m_sqlite = static_cast<SqliteConnection &>(*m_connection).handle();
 }
 
 Database::~Database()
 {
+    // Statements go before their connection.
     m_cache.clear();
     m_lru.clear();
-    sqlite3_close_v2(m_handle);
+}
+
+std::unique_ptr<Database> Database::openAnother() const
+{
+    return std::make_unique<Database>(m_connection->reopen(), m_path);
 }
 
 Statement &Database::cached(const QString &sql)
@@ -213,7 +194,7 @@ Statement &Database::cached(const QString &sql)
         m_lru.splice(m_lru.begin(), m_lru, it.value());
         return *m_lru.front();
     }
-    auto stmt = std::make_unique<Statement>(m_handle, sql);
+    auto stmt = std::make_unique<Statement>(*this, sql);
     m_lru.push_front(std::move(stmt));
     m_cache.insert(sql, m_lru.begin());
     if (m_lru.size() > statementCacheSize) {
@@ -233,16 +214,9 @@ Statement &HeldStatement::in(Database &db)
     return *m_statement;
 }
 
-void Database::execScript(const QString &sql)
+void Database::execScript(const QString &sql, bool userText)
 {
-    char *error = nullptr;
-    const int rc = sqlite3_exec(m_handle, sql.toUtf8().constData(), nullptr, nullptr, &error);
-    if (rc != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error ? error : "");
-        sqlite3_free(error);
-        const int code = sqlite3_extended_errcode(m_handle);
-        throw EngineError(sqliteErrorText(code, message, m_path), code);
-    }
+    m_connection->execScript(sql, userText);
     // Starting or committing a transaction changes no rows (those inside were
     // counted as they were made); anything else may have, a rollback included.
     static const QRegularExpression transactionEdge(
@@ -254,20 +228,12 @@ void Database::execScript(const QString &sql)
 
 bool Database::tableExists(const QString &table) const
 {
-    Statement s(m_handle, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND "
-                                         "lower(name)=lower(?1)"));
-    s.bind(1, table);
-    return s.step();
+    return m_connection->tableExists(table);
 }
 
 QStringList Database::columnNames(const QString &table) const
 {
-    Statement s(m_handle, QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
-    s.bind(1, table);
-    QStringList names;
-    while (s.step())
-        names << s.text(0);
-    return names;
+    return m_connection->columnNames(table);
 }
 
 void Database::createTable(const QString &table, const FieldList &fields, const QString &primaryKey,
@@ -283,11 +249,13 @@ void Database::createTable(const QString &table, const FieldList &fields, const 
 void Database::rebuildTable(const QString &table, const FieldList &fields,
                             const QString &primaryKey, const TableOptions &options)
 {
+    if (!m_sqlite)
+        throw EngineError(QStringLiteral("Tablolar yalnızca bir veri dosyasında yeniden kurulur."));
     // The columns the table has now, with their declared types: those that are
     // not fields of the program stay, after the fields.
     QStringList oldColumns, extraColumns;
     {
-        Statement s(m_handle, QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"));
+        Statement s(*this, QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"));
         s.bind(1, table);
         while (s.step()) {
             const QString name = s.text(0);
@@ -300,8 +268,8 @@ void Database::rebuildTable(const QString &table, const FieldList &fields,
     // table is renamed: all are kept as text and made again at the end.
     QStringList objects;
     {
-        Statement s(m_handle, QStringLiteral(
-                                  "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL "
+        Statement s(
+            *this, QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL "
                                   "AND ((type IN ('index', 'trigger') AND lower(tbl_name) = "
                                   "lower(?1)) OR type = 'view') ORDER BY rowid"));
         s.bind(1, table);
@@ -316,7 +284,7 @@ void Database::rebuildTable(const QString &table, const FieldList &fields,
     }
     qint64 sequence = -1;
     if (tableExists(QStringLiteral("sqlite_sequence"))) {
-        Statement s(m_handle, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"));
+        Statement s(*this, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"));
         s.bind(1, table);
         if (s.step())
             sequence = s.int64(0);
@@ -351,8 +319,8 @@ void Database::rebuildTable(const QString &table, const FieldList &fields,
             }
             ~ChecksOff()
             {
-                sqlite3_exec(db.handle(), "PRAGMA ignore_check_constraints = OFF", nullptr, nullptr,
-                             nullptr);
+                sqlite3_exec(db.sqliteHandle(), "PRAGMA ignore_check_constraints = OFF", nullptr,
+                             nullptr, nullptr);
             }
         } checksOff(*this);
         execScript(QStringLiteral("INSERT INTO %1 (%2%3) SELECT %2%3 FROM %4;")
@@ -362,10 +330,10 @@ void Database::rebuildTable(const QString &table, const FieldList &fields,
     execScript(QStringLiteral("DROP TABLE %2; ALTER TABLE %1 RENAME TO %2;")
                    .arg(quotedName(scratch), quotedName(table)));
     if (sequence >= 0) {
-        Statement del(m_handle, QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?1"));
+        Statement del(*this, QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?1"));
         del.bind(1, table);
         del.execute();
-        Statement put(m_handle,
+        Statement put(*this,
                       QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"));
         put.bind(1, table);
         put.bind(2, sequence);
@@ -377,7 +345,7 @@ void Database::rebuildTable(const QString &table, const FieldList &fields,
 
 quint64 Database::generation() const
 {
-    return quint64(sqlite3_total_changes64(m_handle)) + m_schemaChanges;
+    return m_connection->totalChanges() + m_schemaChanges;
 }
 
 void Database::notifyChanged()
@@ -395,12 +363,14 @@ void Database::replaceContent(sqlite3 *source)
 {
     // No statement of this connection may hold a read open while the file is
     // written underneath it.
+    if (!m_sqlite)
+        throw EngineError(QStringLiteral("Bu veri tabanının içeriği bir dosyadan kopyalanamaz."));
     m_cache.clear();
     m_lru.clear();
     ++m_statementEpoch;
-    sqlite3_backup *copy = sqlite3_backup_init(m_handle, "main", source, "main");
+    sqlite3_backup *copy = sqlite3_backup_init(m_sqlite, "main", source, "main");
     if (!copy)
-        fail(sqlite3_extended_errcode(m_handle));
+        fail(sqlite3_extended_errcode(m_sqlite));
     const int rc = sqlite3_backup_step(copy, -1);
     sqlite3_backup_finish(copy);
     ++m_schemaChanges;
@@ -411,13 +381,12 @@ void Database::replaceContent(sqlite3 *source)
 
 QString Database::lastErrorText() const
 {
-    return sqliteErrorText(sqlite3_extended_errcode(m_handle),
-                           QString::fromUtf8(sqlite3_errmsg(m_handle)), m_path);
+    return m_connection->lastErrorText();
 }
 
 void Database::fail(int code, const QString &context) const
 {
-    QString text = sqliteErrorText(code, QString::fromUtf8(sqlite3_errmsg(m_handle)), m_path);
+    QString text = m_connection->lastErrorText();
     if (!context.isEmpty())
         text = context + QLatin1Char('\n') + text;
     throw EngineError(text, code);

@@ -7,14 +7,15 @@
 #include <list>
 #include <memory>
 
+#include "dataset/connection.h"
 #include "dataset/fielddef.h"
 
 struct sqlite3;
 class Statement;
 
-// One open SQLite database file: the connection, the Turkish functions and
-// collation on it, a cache of prepared statements and the change signal every cursor
-// listens to. Journal WAL, synchronous FULL: a committed write is on disk.
+// One open database: the connection to its back end (an SQLite file, with the
+// Turkish functions and collation on it, or a school's server), a cache of
+// prepared statements and the change signal every cursor listens to.
 // How a table is made: its text columns compared and ordered by a collation,
 // and the size of every sized text field enforced by the file itself (a CHECK
 // constraint per field), so no statement, free SQL included, can store a text
@@ -27,17 +28,28 @@ struct TableOptions {
 class Database : public QObject {
     Q_OBJECT
 public:
-    // Opens (and creates when missing) the file; throws EngineError with a
-    // Turkish message when the file cannot be opened or is not a database.
+    // Opens (and creates when missing) the SQLite file; throws EngineError
+    // with a Turkish message when the file cannot be opened or is not a
+    // database.
     explicit Database(const QString &filePath, QObject *parent = nullptr);
+    // A database on an open connection; `location` names it to the user.
+    Database(std::unique_ptr<Connection> connection, const QString &location,
+             QObject *parent = nullptr);
     ~Database() override;
 
     // How long a connection waits for another's lock before it reports the
     // file as in use.
     static constexpr int busyTimeoutMs = 3000;
 
+    // The file's path, or the server's name.
     const QString &filePath() const { return m_path; }
-    sqlite3 *handle() const { return m_handle; }
+    Connection &connection() const { return *m_connection; }
+    Connection::Backend backend() const { return m_connection->backend(); }
+    bool isFile() const { return backend() == Connection::Backend::Sqlite; }
+    // The SQLite connection of a file; null on another back end.
+    sqlite3 *sqliteHandle() const { return m_sqlite; }
+    // A second connection to the same database, for a thread of its own.
+    std::unique_ptr<Database> openAnother() const;
 
     // A prepared statement for the SQL text, kept for reuse. The caller
     // resets it when done (StatementScope).
@@ -46,8 +58,9 @@ public:
     // them at once): a statement had from cached() is valid while this stays
     // the same (HeldStatement).
     quint64 statementEpoch() const { return m_statementEpoch; }
-    // Runs one or more statements that return nothing (schema set-up).
-    void execScript(const QString &sql);
+    // Runs one or more statements that return nothing (schema set-up);
+    // `userText`: typed by the user, run as written.
+    void execScript(const QString &sql, bool userText = false);
 
     bool tableExists(const QString &table) const;
     QStringList columnNames(const QString &table) const;
@@ -91,7 +104,8 @@ signals:
 
 private:
     QString m_path;
-    sqlite3 *m_handle = nullptr;
+    std::unique_ptr<Connection> m_connection;
+    sqlite3 *m_sqlite = nullptr;
     quint64 m_schemaChanges = 0;
     quint64 m_statementEpoch = 0;
     std::list<std::unique_ptr<Statement>> m_lru;

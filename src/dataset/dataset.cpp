@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <sqlite3.h>
 #include <unordered_map>
 
 namespace {
@@ -294,17 +293,8 @@ void Dataset::rebuild()
     // Read into the spare list, so a failure leaves the current one intact.
     std::vector<qint64> &ids = m_spareIds;
     ids.clear();
-    sqlite3_stmt *raw = st.raw();
-    for (;;) {
-        const int rc = sqlite3_step(raw);
-        if (rc == SQLITE_ROW) {
-            ids.push_back(sqlite3_column_int64(raw, 0));
-        } else if (rc == SQLITE_DONE) {
-            break;
-        } else {
-            m_db.fail(rc);
-        }
-    }
+    while (st.step())
+        ids.push_back(st.int64(0));
     m_ids.swap(ids);
     m_posOfValid = false;
     m_syncedGeneration = m_db.generation();
@@ -712,7 +702,7 @@ void Dataset::post()
         StatementScope scope(st);
         st.bindAll(values);
         st.execute();
-        id = sqlite3_last_insert_rowid(m_db.handle());
+        id = st.insertedRowId();
         wrote = true;
     } else if (!columns.isEmpty()) {
         // An edit form changes the same few fields again and again: the
@@ -935,32 +925,29 @@ bool Dataset::readRecord(qint64 id)
     st.bindInt64(1, id);
     if (!st.step())
         return false;
-    sqlite3_stmt *raw = st.raw();
     const int n = int(m_fields.size());
     m_image.resize(size_t(n));
     m_imageBytes.clear();
     for (int i = 0; i < n; ++i) {
         ImageCell &cell = m_image[size_t(i)];
-        cell.type = sqlite3_column_type(raw, i);
+        cell.type = st.columnType(i);
         switch (cell.type) {
-        case SQLITE_INTEGER:
-            cell.integer = sqlite3_column_int64(raw, i);
+        case ColumnType::Integer:
+            cell.integer = st.int64(i);
             break;
-        case SQLITE_FLOAT:
-            cell.real = sqlite3_column_double(raw, i);
+        case ColumnType::Real:
+            cell.real = st.real(i);
             break;
-        case SQLITE_TEXT:
-        case SQLITE_BLOB: {
-            const char *p = cell.type == SQLITE_TEXT
-                                ? reinterpret_cast<const char *>(sqlite3_column_text(raw, i))
-                                : static_cast<const char *>(sqlite3_column_blob(raw, i));
-            cell.size = sqlite3_column_bytes(raw, i);
+        case ColumnType::Text:
+        case ColumnType::Blob: {
+            const QByteArrayView bytes = st.bytes(i);
+            cell.size = int(bytes.size());
             cell.offset = qsizetype(m_imageBytes.size());
             if (cell.size > 0)
-                m_imageBytes.insert(m_imageBytes.end(), p, p + cell.size);
+                m_imageBytes.insert(m_imageBytes.end(), bytes.begin(), bytes.end());
             break;
         }
-        default:
+        case ColumnType::Null:
             break;
         }
     }
@@ -980,19 +967,19 @@ const QVariant &Dataset::buffered(int index)
         const char *bytes = m_imageBytes.data() + cell.offset;
         QVariant &v = m_buffer[index];
         switch (cell.type) {
-        case SQLITE_INTEGER:
+        case ColumnType::Integer:
             v = QVariant(cell.integer);
             break;
-        case SQLITE_FLOAT:
+        case ColumnType::Real:
             v = QVariant(cell.real);
             break;
-        case SQLITE_TEXT:
+        case ColumnType::Text:
             v = QVariant(QString::fromUtf8(bytes, cell.size));
             break;
-        case SQLITE_BLOB:
+        case ColumnType::Blob:
             v = QVariant(QByteArray(bytes, cell.size));
             break;
-        default:
+        case ColumnType::Null:
             v = QVariant();
             break;
         }

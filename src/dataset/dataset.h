@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "dataset/connection.h"
 #include "dataset/fielddef.h"
 #include "dataset/filterexpression.h"
 
@@ -260,7 +261,7 @@ private:
     // bytes, made into values only for the fields read or written (a form
     // shows a few of a hundred fields; Post writes the ones changed).
     struct ImageCell {
-        int type = 0; // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL
+        ColumnType type = ColumnType::Null;
         qint64 integer = 0;
         double real = 0;
         qsizetype offset = 0;

@@ -10,7 +10,9 @@
 // do not catch it; the command wrapper of the user interface shows it.
 class EngineError : public std::exception {
 public:
-    // `sqliteCode` is SQLite's result code when the engine refused, else 0.
+    // `sqliteCode` is SQLite's result code when the engine refused, else 0;
+    // another back end gives the SQLite code of the same kind of failure
+    // (SQLITE_BUSY for a lock it waited for in vain, SQLITE_CONSTRAINT ...).
     explicit EngineError(const QString &message, int sqliteCode = 0);
     // A value refused for one field: the message names the field; a box that
     // shows the field can say the same with its own caption.

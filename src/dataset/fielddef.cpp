@@ -11,14 +11,38 @@ FieldDef make(const QString &name, FieldType type, int size = 0)
 }
 } // namespace
 
-FieldDef textField(const QString &name, int size) { return make(name, FieldType::Text, size); }
-FieldDef memoField(const QString &name, int size) { return make(name, FieldType::Memo, size); }
-FieldDef floatField(const QString &name) { return make(name, FieldType::Float); }
-FieldDef longField(const QString &name) { return make(name, FieldType::Long); }
-FieldDef shortField(const QString &name) { return make(name, FieldType::Short); }
-FieldDef logicalField(const QString &name) { return make(name, FieldType::Logical); }
-FieldDef dateField(const QString &name) { return make(name, FieldType::Date); }
-FieldDef autoIncField(const QString &name) { return make(name, FieldType::AutoInc); }
+FieldDef textField(const QString &name, int size)
+{
+    return make(name, FieldType::Text, size);
+}
+FieldDef memoField(const QString &name, int size)
+{
+    return make(name, FieldType::Memo, size);
+}
+FieldDef floatField(const QString &name)
+{
+    return make(name, FieldType::Float);
+}
+FieldDef longField(const QString &name)
+{
+    return make(name, FieldType::Long);
+}
+FieldDef shortField(const QString &name)
+{
+    return make(name, FieldType::Short);
+}
+FieldDef logicalField(const QString &name)
+{
+    return make(name, FieldType::Logical);
+}
+FieldDef dateField(const QString &name)
+{
+    return make(name, FieldType::Date);
+}
+FieldDef autoIncField(const QString &name)
+{
+    return make(name, FieldType::AutoInc);
+}
 
 int indexOfField(const FieldList &fields, const QString &name)
 {

@@ -13,14 +13,14 @@ enum class FieldType { Text, Memo, Float, Long, Short, Logical, Date, AutoInc };
 struct FieldDef {
     QString name;
     FieldType type = FieldType::Text;
-    int size = 0;              // characters a text field holds; informational for memos
-    QString displayLabel;      // column title in grids; empty means the field name
-    int displayWidth = 0;      // in characters, 0 for the default
-    QString displayFormat;     // e.g. "###,###,### TL"; applies to numbers
-    QString editFormat;        // e.g. "###"; the bare number shown while editing
-    QVariant defaultValue;     // value of a new record
-    bool visible = true;       // shown in grids that list every field
-    QString boolTexts;         // "true text;false text" for logical fields; empty = "Evet;Hayır"
+    int size = 0;          // characters a text field holds; informational for memos
+    QString displayLabel;  // column title in grids; empty means the field name
+    int displayWidth = 0;  // in characters, 0 for the default
+    QString displayFormat; // e.g. "###,###,### TL"; applies to numbers
+    QString editFormat;    // e.g. "###"; the bare number shown while editing
+    QVariant defaultValue; // value of a new record
+    bool visible = true;   // shown in grids that list every field
+    QString boolTexts;     // "true text;false text" for logical fields; empty = "Evet;Hayır"
     // An SQL function of one argument whose value a cursor sorts this field by
     // (a key in byte order, registered on the connection); empty sorts a text
     // field by the Turkish collation and any other by its value.

@@ -37,14 +37,14 @@ void Query::bindParameters(Statement &st) const
 
 bool Query::returnsRows() const
 {
-    Statement st(m_db.handle(), m_sql);
+    Statement st(m_db, m_sql);
     return st.columnCount() > 0;
 }
 
 void Query::open()
 {
     close();
-    Statement st(m_db.handle(), m_sql);
+    Statement st(m_db, m_sql);
     if (st.columnCount() == 0)
         throw EngineError(QStringLiteral("Bu SQL ifadesi kayıt döndürmüyor; açılamaz."));
     bindParameters(st);
@@ -85,7 +85,7 @@ QVariant Query::value(int row, const QString &column) const
 int Query::execSQL()
 {
     close();
-    Statement st(m_db.handle(), m_sql);
+    Statement st(m_db, m_sql);
     bindParameters(st);
     const bool readOnly = st.isReadOnly();
     const int changed = st.execute();

@@ -8,12 +8,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <climits>
-#include <sqlite3.h>
 
 namespace {
-
-// Virtual machine steps between two looks at the stop flag.
-constexpr int progressOpcodes = 1000;
 
 const QString parametersText = QStringLiteral(
     "SQL ifadesinde parametre (:AD ya da ?) var; burada parametreye değer verilemez. Değerleri "
@@ -49,13 +45,12 @@ bool isTransactionControl(const QString &sql)
 
 // Marks a statement as running for as long as it lives: an interruption asked
 // for meanwhile reaches it, and rows not in memory are not read meanwhile. The
-// progress handler only looks at the stop flag; it never uses the connection.
+// connection only looks at the stop flag; it never runs anything else then.
 class ResultSet::Running {
 public:
     explicit Running(ResultSet &set) : m_set(set)
     {
-        sqlite3_progress_handler(m_set.m_db.handle(), progressOpcodes, &ResultSet::onProgress,
-                                 &m_set);
+        m_set.m_db.connection().setStopFlag(&m_set.m_stopRequested);
         std::lock_guard<std::mutex> lock(m_set.m_runLock);
         m_set.m_running = true;
     }
@@ -65,7 +60,7 @@ public:
             std::lock_guard<std::mutex> lock(m_set.m_runLock);
             m_set.m_running = false;
         }
-        sqlite3_progress_handler(m_set.m_db.handle(), 0, nullptr, nullptr);
+        m_set.m_db.connection().setStopFlag(nullptr);
     }
     Running(const Running &) = delete;
     Running &operator=(const Running &) = delete;
@@ -73,11 +68,6 @@ public:
 private:
     ResultSet &m_set;
 };
-
-int ResultSet::onProgress(void *self)
-{
-    return static_cast<ResultSet *>(self)->m_stopRequested ? 1 : 0;
-}
 
 ResultSet::ResultSet(Database &db) : m_db(db) {}
 
@@ -98,7 +88,7 @@ ResultSet::Outcome ResultSet::run(const QString &sql, int firstReadMs)
     if (m_running)
         throw EngineError(busyText);
     close();
-    auto stmt = std::make_unique<Statement>(m_db.handle(), sql);
+    auto stmt = std::make_unique<Statement>(m_db, sql, Statement::UserText{});
     if (stmt->parameterCount() > 0)
         throw EngineError(parametersText);
     if (stmt->isReadOnly() && isTransactionControl(sql))
@@ -142,7 +132,7 @@ void ResultSet::interrupt()
     // Only a statement under way is interrupted: the connection would hold an
     // interruption asked for between two statements until none runs.
     if (m_running)
-        sqlite3_interrupt(m_db.handle());
+        m_db.connection().interrupt();
 }
 
 void ResultSet::requestStop()
@@ -165,14 +155,14 @@ void ResultSet::requestStop()
 
 void ResultSet::execute(const QString &sql, bool readOnly)
 {
-    sqlite3 *h = m_db.handle();
-    const bool wasAutocommit = sqlite3_get_autocommit(h) != 0;
-    const sqlite3_int64 before = sqlite3_total_changes64(h);
+    Connection &c = m_db.connection();
+    const bool wasAutocommit = c.isAutocommit();
+    const quint64 before = c.totalChanges();
     try {
         // Run through the engine's script runner, which also counts schema
         // changes (CREATE, DROP, ALTER), so every cursor rereads its rows.
         Running running(*this);
-        m_db.execScript(sql);
+        m_db.execScript(sql, true);
     } catch (const EngineError &) {
         if (!stopWasRequested())
             throw;
@@ -182,7 +172,7 @@ void ResultSet::execute(const QString &sql, bool readOnly)
         return;
     }
     stopWasRequested();
-    m_changed = int(sqlite3_total_changes64(h) - before);
+    m_changed = int(c.totalChanges() - before);
     refuseOpenTransaction(wasAutocommit);
     m_changedData = !readOnly;
     if (!readOnly)
@@ -192,8 +182,7 @@ void ResultSet::execute(const QString &sql, bool readOnly)
 
 void ResultSet::readAll()
 {
-    sqlite3 *h = m_db.handle();
-    const bool wasAutocommit = sqlite3_get_autocommit(h) != 0;
+    const bool wasAutocommit = m_db.connection().isAutocommit();
     Block rows;
     try {
         Running running(*this);
@@ -361,7 +350,7 @@ void ResultSet::loadBlock(int index)
     Block rows;
     try {
         if (!m_again)
-            m_again = std::make_unique<Statement>(m_db.handle(), m_sql);
+            m_again = std::make_unique<Statement>(m_db, m_sql, Statement::UserText{});
         if (m_position > start)
             release();
         if (m_position == 0)
@@ -395,7 +384,7 @@ void ResultSet::refuseOpenTransaction(bool wasAutocommit)
 {
     // A transaction left open would hold every later save of the program
     // uncommitted; it is rolled back at once.
-    if (!wasAutocommit || sqlite3_get_autocommit(m_db.handle()) != 0)
+    if (!wasAutocommit || m_db.connection().isAutocommit())
         return;
     m_db.execScript(QStringLiteral("ROLLBACK"));
     throw EngineError(transactionText);

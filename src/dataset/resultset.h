@@ -29,7 +29,7 @@ class Statement;
 // connection should be one of its own (SqlWorker gives it one on a thread of
 // its own), so nothing else uses the connection while a statement runs long.
 // interrupt() may be called from any thread and stops the statement under way
-// (sqlite3_interrupt); requestStop() does the same from the set's own thread
+// (the connection's interrupt); requestStop() does the same from the set's own thread
 // and also ends a reading that stands between two slices. A stopped statement
 // that changes data changes nothing; one that gives rows keeps the rows read
 // so far.
@@ -112,7 +112,6 @@ private:
     void loadBlock(int index);
     QVariantList rowOf(const Statement &stmt) const;
     void refuseOpenTransaction(bool wasAutocommit);
-    static int onProgress(void *self);
 
     Database &m_db;
     QString m_sql;

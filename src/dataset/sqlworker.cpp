@@ -2,7 +2,6 @@
 
 #include "dataset/database.h"
 #include "dataset/engineerror.h"
-#include "dataset/sqlguard.h"
 
 #include <QDeadlineTimer>
 #include <QMutex>
@@ -19,8 +18,6 @@ namespace {
 constexpr int firstReadMs = 50;
 // Rows are read on in slices this long; requests for cells are served between.
 constexpr int sliceMs = 40;
-// Virtual machine steps between two looks at a job's stop flag.
-constexpr int progressOpcodes = 1000;
 
 const QString busyText = QStringLiteral(
     "Veri dosyasına şu anda yazılamıyor: başka bir işlem ya da program dosyaya yazıyor ve "
@@ -66,14 +63,14 @@ struct SqlWorker::Shared {
     // A job's statement is interrupted only while the job runs.
     std::mutex jobLock;
     bool jobStepping = false;
-    sqlite3 *handle = nullptr;
+    Connection *connection = nullptr;
 };
 
 // Lives on the worker thread and is the only user of its connection.
 class SqlWorker::Engine : public QObject {
 public:
-    Engine(const QString &path, std::shared_ptr<Shared> shared, SqlWorker *owner)
-        : m_path(path), m_shared(std::move(shared)), m_owner(owner)
+    Engine(const Database &source, std::shared_ptr<Shared> shared, SqlWorker *owner)
+        : m_source(source), m_shared(std::move(shared)), m_owner(owner)
     {
     }
 
@@ -83,8 +80,8 @@ public:
     {
         QString error;
         try {
-            m_db = std::make_unique<Database>(m_path);
-            sqlguard::install(m_db->handle());
+            m_db = m_source.openAnother();
+            m_db->connection().guardUserStatements();
             m_set = std::make_unique<ResultSet>(*m_db);
         } catch (const EngineError &e) {
             error = e.message();
@@ -92,7 +89,7 @@ public:
         QMutexLocker lock(&m_shared->lock);
         m_shared->opened = true;
         m_shared->openError = error;
-        m_shared->handle = m_db ? m_db->handle() : nullptr;
+        m_shared->connection = m_db ? &m_db->connection() : nullptr;
         m_shared->wake.wakeAll();
     }
 
@@ -186,10 +183,9 @@ public:
 
     void job(const Job &job)
     {
-        sqlite3 *h = m_db->handle();
         qint64 result = 0;
         QString error;
-        sqlite3_progress_handler(h, progressOpcodes, &Engine::jobProgress, m_shared.get());
+        m_db->connection().setStopFlag(&m_shared->jobStop);
         {
             std::lock_guard<std::mutex> lock(m_shared->jobLock);
             m_shared->jobStepping = true;
@@ -208,7 +204,7 @@ public:
             std::lock_guard<std::mutex> lock(m_shared->jobLock);
             m_shared->jobStepping = false;
         }
-        sqlite3_progress_handler(h, 0, nullptr, nullptr);
+        m_db->connection().setStopFlag(nullptr);
         publish([&](Shared &s) {
             s.jobRunning = false;
             s.jobDone = true;
@@ -218,8 +214,6 @@ public:
     }
 
 private:
-    static int jobProgress(void *shared) { return static_cast<Shared *>(shared)->jobStop ? 1 : 0; }
-
     void readOnLater(quint64 ticket)
     {
         if (m_set->isOpen() && !m_set->isComplete() && !m_set->wasStopped())
@@ -276,7 +270,7 @@ private:
         }
     }
 
-    QString m_path;
+    const Database &m_source;
     std::shared_ptr<Shared> m_shared;
     SqlWorker *m_owner;
     std::unique_ptr<Database> m_db;
@@ -291,7 +285,7 @@ SqlWorker::SqlWorker(Database &db, QObject *parent)
 {
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("SqlWorker"));
-    m_engine = new Engine(db.filePath(), m_shared, this);
+    m_engine = new Engine(db, m_shared, this);
     m_engine->moveToThread(m_thread);
     m_thread->start();
     QMetaObject::invokeMethod(
@@ -322,7 +316,7 @@ SqlWorker::~SqlWorker()
     {
         std::lock_guard<std::mutex> lock(m_shared->jobLock);
         if (m_shared->jobStepping)
-            sqlite3_interrupt(m_shared->handle);
+            m_shared->connection->interrupt();
     }
     // The connection is closed on the thread that made it.
     QMetaObject::invokeMethod(
@@ -413,7 +407,7 @@ void SqlWorker::stopJob()
     m_shared->jobStop = true;
     std::lock_guard<std::mutex> lock(m_shared->jobLock);
     if (m_shared->jobStepping)
-        sqlite3_interrupt(m_shared->handle);
+        m_shared->connection->interrupt();
 }
 
 void SqlWorker::close()

@@ -24,7 +24,7 @@ class QThread;
 // last or until stopped), the records a change changed, a stop, or failed()
 // with the engine's Turkish message. Cells are read on the worker too: value()
 // gives what is in memory here and asks for the rest, and cellsArrived() tells
-// when it came. requestStop() interrupts the statement (sqlite3_interrupt on
+// when it came. requestStop() interrupts the statement (the interrupt of
 // the worker's connection); a stopped change changes nothing.
 //
 // A change waits for the file's write lock as long as the connection's busy

@@ -84,7 +84,7 @@ private:
 class StatementRows : public Rows {
 public:
     StatementRows(Database &db, const QString &sql)
-        : m_statement(std::make_unique<Statement>(db.handle(), sql))
+        : m_statement(std::make_unique<Statement>(db, sql))
     {
         if (!m_statement->isReadOnly())
             throw EngineError(QStringLiteral(

@@ -374,7 +374,7 @@ ClassStyle::ClassStyle(const QStringList &existing) : m_existing(existing)
 ClassStyle ClassStyle::ofSchool(Database &db)
 {
     QStringList names;
-    Statement st(db.handle(), QStringLiteral("SELECT SINIF_ADI FROM Siniflar UNION SELECT SINIFI "
+    Statement st(db, QStringLiteral("SELECT SINIF_ADI FROM Siniflar UNION SELECT SINIFI "
                                              "FROM ogretmenler"));
     while (st.step()) {
         const QString name = st.text(0).trimmed();
@@ -651,7 +651,7 @@ QHash<qint64, QStringList> storedStudents(Database &db)
     QStringList names;
     for (int c = 0; c < ColumnCount; ++c)
         names << QStringLiteral("\"%1\"").arg(columnField(c));
-    Statement st(db.handle(), QStringLiteral("SELECT %1 FROM Veriler WHERE OB_OKUL_NO IS NOT NULL")
+    Statement st(db, QStringLiteral("SELECT %1 FROM Veriler WHERE OB_OKUL_NO IS NOT NULL")
                                   .arg(names.join(QLatin1Char(','))));
     while (st.step()) {
         QStringList values;
@@ -667,7 +667,7 @@ QHash<qint64, QStringList> storedStudents(Database &db)
 QSet<QString> foldedNames(Database &db, const QString &sql)
 {
     QSet<QString> out;
-    Statement st(db.handle(), sql);
+    Statement st(db, sql);
     while (st.step())
         out.insert(turkish::fold(st.text(0).trimmed()));
     return out;
@@ -1046,7 +1046,7 @@ Outcome apply(Database &db, const QString &dataFolder, const Changes &changes)
     outcome.backupPath = backup::make(db, dataFolder, backup::Reason::ClassList);
     {
         WriteTransaction transaction(db);
-        Statement addClass(db.handle(),
+        Statement addClass(db,
                            QStringLiteral("INSERT INTO Siniflar (SINIF_ADI) SELECT ?1 WHERE NOT "
                                           "EXISTS (SELECT 1 FROM Siniflar WHERE SINIF_ADI = ?1)"));
         for (const QString &name : changes.classes) {
@@ -1055,7 +1055,7 @@ Outcome apply(Database &db, const QString &dataFolder, const Changes &changes)
             outcome.classesCreated += addClass.execute();
         }
         Statement addTeacher(
-            db.handle(),
+            db,
             QStringLiteral("INSERT INTO ogretmenler (OGRETMEN_ADI, ESKI_ADI_SOYADI, SINIFI, "
                            "KAYIT_DURUMU) SELECT ?2, ?2, ?1, 1 WHERE NOT EXISTS (SELECT 1 FROM "
                            "ogretmenler WHERE SINIFI = ?1)"));
@@ -1071,9 +1071,9 @@ Outcome apply(Database &db, const QString &dataFolder, const Changes &changes)
             marks << QStringLiteral("?%1").arg(c + 1);
         }
         Statement exists(
-            db.handle(),
+            db,
             QStringLiteral("SELECT EXISTS (SELECT 1 FROM Veriler WHERE OB_OKUL_NO = ?1)"));
-        Statement insert(db.handle(),
+        Statement insert(db,
                          QStringLiteral("INSERT INTO Veriler (%1) VALUES (%2)")
                              .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
         for (const Changes::Insert &row : changes.inserts) {
@@ -1102,7 +1102,7 @@ Outcome apply(Database &db, const QString &dataFolder, const Changes &changes)
                     if (u.onlyIfEmpty[i])
                         sql +=
                             QStringLiteral(" AND trim(ifnull(\"%1\", '')) = ''").arg(u.fields[i]);
-                    st = std::make_unique<Statement>(db.handle(), sql);
+                    st = std::make_unique<Statement>(db, sql);
                 }
                 st->reset();
                 st->bindAll({double(u.schoolNo), u.values[i]});

@@ -100,7 +100,7 @@ QString kindName(const FieldDef &f)
 
 bool tableHasRows(Database &db, const QString &table)
 {
-    Statement st(db.handle(), QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"%1\")").arg(table));
+    Statement st(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"%1\")").arg(table));
     return st.step() && st.int64(0) != 0;
 }
 
@@ -464,7 +464,7 @@ std::optional<Outcome> Import::run(const std::function<bool(int)> &progress)
         for (auto &sp : d->sources) {
             Source &s = *sp;
             Reader reader(s);
-            Statement insert(db.handle(), insertSql(s.spec));
+            Statement insert(db, insertSql(s.spec));
             const int keyField = s.spec.rule == Rule::SchoolNumber
                                      ? indexOfField(s.spec.fields, QStringLiteral("OB_OKUL_NO"))
                                  : s.spec.rule == Rule::RowNumber
@@ -472,7 +472,7 @@ std::optional<Outcome> Import::run(const std::function<bool(int)> &progress)
                                      : -1;
             QHash<qint64, int> keys; // key -> record number that holds it
             if (s.spec.rule == Rule::RowNumber) {
-                Statement existing(db.handle(),
+                Statement existing(db,
                                    QStringLiteral("SELECT \"SN\" FROM \"%1\"").arg(s.spec.table));
                 while (existing.step())
                     keys.insert(existing.int64(0), 0);

@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
-#include <sqlite3.h>
 #include <vector>
 
 namespace promotion {
@@ -36,15 +35,12 @@ const QString readColumnsWithTick = readColumns + QStringLiteral(", \"ONAY\"");
 
 QByteArray columnBytes(Statement &st, int column)
 {
-    sqlite3_stmt *raw = st.raw();
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(raw, column));
-    return text ? QByteArray(text, sqlite3_column_bytes(raw, column)) : QByteArray();
+    return st.isNull(column) ? QByteArray() : st.bytes(column).toByteArray();
 }
 
 void readRows(Statement &st, std::vector<Student> &out)
 {
     const bool withTick = st.columnCount() > 5;
-    sqlite3_stmt *raw = st.raw();
     // A school has a few dozen classes: each name is made once and shared.
     std::vector<std::pair<QByteArray, QString>> classNames;
     size_t lastClass = 0;
@@ -55,15 +51,14 @@ void readRows(Statement &st, std::vector<Student> &out)
         s.name = columnBytes(st, 2);
         s.nameKey = turkish::sortKey(s.name.constData(), int(s.name.size()));
         s.mark = st.isNull(3) ? Mark::Unset : st.int64(3) != 0 ? Mark::StayedBack : Mark::Passed;
-        const auto *cls = reinterpret_cast<const char *>(sqlite3_column_text(raw, 4));
-        const QByteArrayView clsBytes(cls, cls ? sqlite3_column_bytes(raw, 4) : 0);
+        const QByteArrayView clsBytes = st.isNull(4) ? QByteArrayView() : st.bytes(4);
         if (lastClass >= classNames.size() || classNames[lastClass].first != clsBytes) {
             lastClass = 0;
             while (lastClass < classNames.size() && classNames[lastClass].first != clsBytes)
                 ++lastClass;
             if (lastClass == classNames.size())
                 classNames.emplace_back(clsBytes.toByteArray(),
-                                        cls ? QString::fromUtf8(clsBytes) : QString());
+                                        st.isNull(4) ? QString() : QString::fromUtf8(clsBytes));
         }
         s.className = classNames[lastClass].second;
         // An unset tick counts as not ticked.
@@ -194,12 +189,6 @@ std::vector<Student> studentsOf(Dataset &students, const QString &filter, const 
     overlay(out, pendingOf(students), plain ? Scope::Class : Scope::Filter, className);
     sortByName(out);
     return out;
-}
-
-// Rows the last statement changed itself; what triggers do is not counted.
-int directChanges(Database &db)
-{
-    return int(sqlite3_changes64(db.handle()));
 }
 
 Step stepFor(const Student &s)
@@ -380,8 +369,7 @@ void Writer::apply(const Step &step)
             StatementScope scope(st);
             st.bind(1, step.newClass);
             st.bind(2, step.rowId);
-            st.execute();
-            changed = directChanges(m_db);
+            changed = st.execute();
         } else {
             Statement &st = m_db.cached(QStringLiteral("UPDATE \"%1\" SET \"OB_SINIFI\"=?1, "
                                                        "\"OG1_SINIF_OGRETMENI\"=?3 WHERE rowid=?2")
@@ -390,8 +378,7 @@ void Writer::apply(const Step &step)
             st.bind(1, step.newClass);
             st.bind(2, step.rowId);
             st.bind(3, step.teacher);
-            st.execute();
-            changed = directChanges(m_db);
+            changed = st.execute();
         }
         break;
     case Action::Graduate: {
@@ -399,8 +386,7 @@ void Writer::apply(const Step &step)
             m_db.cached(QStringLiteral("DELETE FROM \"%1\" WHERE rowid=?1").arg(schema::students));
         StatementScope scope(st);
         st.bind(1, step.rowId);
-        st.execute();
-        changed = directChanges(m_db);
+        changed = st.execute();
         break;
     }
     default:

@@ -62,7 +62,7 @@ void TestPdfCommand::initTestCase()
     Database &db = data.database();
     m_class = sqlValue(db, "SELECT OB_SINIFI FROM Veriler ORDER BY OB_SINIFI LIMIT 1").toString();
     m_classCount = sqlCount(db, "SELECT count(*) FROM Veriler WHERE OB_SINIFI = ?1", {m_class});
-    Statement st(db.handle(), "SELECT OB_ADI_SOYADI FROM Veriler ORDER BY OB_SINIFI COLLATE "
+    Statement st(db.sqliteHandle(), "SELECT OB_ADI_SOYADI FROM Veriler ORDER BY OB_SINIFI COLLATE "
                               "TURKCE, OB_OKUL_NO");
     while (st.step())
         m_names << st.value(0).toString();

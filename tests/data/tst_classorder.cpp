@@ -55,14 +55,14 @@ void TestClassOrder::schoolOrder()
     // SQL orders by the same key where the function is registered.
     QTemporaryDir dir;
     Database db(dir.filePath("siralama.sqlite"));
-    registerClassOrder(db.handle());
+    registerClassOrder(db.sqliteHandle());
     db.execScript("CREATE TABLE s (c TEXT)");
     for (const QString &name : shuffled) {
-        Statement insert(db.handle(), "INSERT INTO s VALUES (?1)");
+        Statement insert(db.sqliteHandle(), "INSERT INTO s VALUES (?1)");
         insert.bind(1, name);
         insert.step();
     }
-    Statement read(db.handle(), "SELECT c FROM s ORDER BY sinif_sirasi(c)");
+    Statement read(db.sqliteHandle(), "SELECT c FROM s ORDER BY sinif_sirasi(c)");
     QStringList fromSql;
     while (read.step())
         fromSql << read.text(0);

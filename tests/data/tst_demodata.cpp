@@ -16,7 +16,7 @@ namespace {
 
 QStringList column(Database &db, const QString &sql)
 {
-    Statement st(db.handle(), sql);
+    Statement st(db.sqliteHandle(), sql);
     QStringList out;
     while (st.step())
         out << (st.isNull(0) ? QString() : st.text(0));
@@ -29,7 +29,7 @@ QByteArray fingerprint(Database &db)
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const QString &table :
          {schema::school, schema::classes, schema::teachers, schema::students}) {
-        Statement st(db.handle(), QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
+        Statement st(db.sqliteHandle(), QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
         while (st.step()) {
             for (int c = 0; c < st.columnCount(); ++c)
                 hash.addData(st.value(c).toString().toUtf8() + '\x1f');
@@ -251,7 +251,7 @@ void TestDemoData::recordsHangTogether()
     // Ages fit the class: a 9th-grader is 14 or 15 when the school year begins.
     const QDate today = QDate::currentDate();
     const QDate yearBegins(today.month() >= 9 ? today.year() : today.year() - 1, 9, 1);
-    Statement st(db.handle(), "SELECT OB_SINIFI, OB_DOGUM_YILI, OS_BOY, OS_AGIRLIK, "
+    Statement st(db.sqliteHandle(), "SELECT OB_SINIFI, OB_DOGUM_YILI, OS_BOY, OS_AGIRLIK, "
                               "OB_KAYIT_TARIHI FROM Veriler");
     while (st.step()) {
         const int grade = st.text(0).section(QLatin1Char('-'), 0, 0).toInt();

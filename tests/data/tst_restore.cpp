@@ -33,7 +33,7 @@ QString snapshot(Database &db)
                             "Veriler ORDER BY OB_OKUL_NO",
                             "SELECT OGRETMEN_ADI || '|' || SINIFI FROM ogretmenler ORDER BY rowid",
                             "SELECT SINIF_ADI FROM Siniflar ORDER BY rowid"}) {
-        Statement st(db.handle(), sql);
+        Statement st(db.sqliteHandle(), sql);
         while (st.step())
             rows << st.text(0);
     }

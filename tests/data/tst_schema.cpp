@@ -151,7 +151,7 @@ void TestSchema::tablesHoldEveryFieldInOrder()
     QCOMPARE(expected.size(), count);
 
     // What the file holds.
-    Statement info(f.db().handle(), QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"));
+    Statement info(f.db().sqliteHandle(), QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"));
     info.bind(1, table);
     int i = 0;
     for (; info.step(); ++i) {
@@ -184,10 +184,10 @@ void TestSchema::studentIndexes()
     DataFixture f;
     QMap<QString, QStringList> indexes;
     QString primary;
-    Statement list(f.db().handle(),
+    Statement list(f.db().sqliteHandle(),
                    "SELECT name, \"unique\", origin FROM pragma_index_list('Veriler')");
     while (list.step()) {
-        Statement cols(f.db().handle(), "SELECT name FROM pragma_index_info(?1) ORDER BY seqno");
+        Statement cols(f.db().sqliteHandle(), "SELECT name FROM pragma_index_info(?1) ORDER BY seqno");
         cols.bind(1, list.text(0));
         QStringList names;
         while (cols.step())

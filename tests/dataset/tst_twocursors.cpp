@@ -52,7 +52,7 @@ private:
 // SQL run straight on the program's connection, telling no cursor.
 void behindTheBack(Database &db, const QString &sql)
 {
-    QCOMPARE(sqlite3_exec(db.handle(), sql.toUtf8().constData(), nullptr, nullptr, nullptr),
+    QCOMPARE(sqlite3_exec(db.sqliteHandle(), sql.toUtf8().constData(), nullptr, nullptr, nullptr),
              SQLITE_OK);
 }
 

@@ -543,7 +543,7 @@ void TestControls::memoKeepsLinesAndStopsAtFieldSize()
     QCOMPARE(f.messages.count(), 0);
 
     // A memo field has no size to stop at; stored Windows line breaks read as lines.
-    Statement(f.db().handle(), QStringLiteral("INSERT INTO Okul_Blg (OKUL_ADI, ADRES) VALUES "
+    Statement(f.db().sqliteHandle(), QStringLiteral("INSERT INTO Okul_Blg (OKUL_ADI, ADRES) VALUES "
                                               "('Okul', 'Birinci satır\r\nİkinci satır')"))
         .execute();
     f.data().TOkul_Blg->refresh();

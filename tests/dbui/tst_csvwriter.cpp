@@ -40,7 +40,7 @@ struct GridOverTable {
         for (int i = 1; i <= fields.size(); ++i)
             marks << QStringLiteral("?%1").arg(i);
         for (const QVariantList &row : rows) {
-            Statement insert(db.handle(),
+            Statement insert(db.sqliteHandle(),
                              QStringLiteral("INSERT INTO T VALUES (%1)").arg(marks.join(',')));
             insert.bindAll(row);
             insert.execute();

@@ -321,7 +321,7 @@ void TestGrid::followsChangesBehindTheCursor()
     QTRY_COMPARE(f.grid->gridModel()->rowCount(), 4);
     QCOMPARE(f.grid->columnWidth(0), 123);
     QCOMPARE(f.grid->gridModel()->index(3, 0).data().toString(), QStringLiteral("11-B"));
-    Statement(f.db().handle(), "DELETE FROM Siniflar WHERE SINIF_ADI = 'C0'").execute();
+    Statement(f.db().sqliteHandle(), "DELETE FROM Siniflar WHERE SINIF_ADI = 'C0'").execute();
     f.db().notifyChanged();
     QTRY_COMPARE(f.grid->gridModel()->rowCount(), 3);
     QCOMPARE(f.grid->gridModel()->index(0, 0).data().toString(), QStringLiteral("C1"));

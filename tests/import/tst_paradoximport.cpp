@@ -27,7 +27,7 @@ namespace {
 QList<QVariantList> rowsOf(Database &db, const QString &table)
 {
     QList<QVariantList> rows;
-    Statement st(db.handle(), QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
+    Statement st(db.sqliteHandle(), QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
     while (st.step()) {
         QVariantList row;
         for (int c = 0; c < st.columnCount(); ++c)

@@ -229,7 +229,7 @@ void TestListExport::freeSqlRows()
     const QStringList lines = fileLines(path);
     QCOMPARE(lines.size(), 301);
     QCOMPARE(lines[0], QStringLiteral("OB_OKUL_NO;OB_ADI_SOYADI;OB_DOGUM_YILI;OS_BOY"));
-    Statement first(f.db().handle(), "SELECT OB_OKUL_NO, OB_ADI_SOYADI, OB_DOGUM_YILI, OS_BOY "
+    Statement first(f.db().sqliteHandle(), "SELECT OB_OKUL_NO, OB_ADI_SOYADI, OB_DOGUM_YILI, OS_BOY "
                                      "FROM Veriler ORDER BY OB_OKUL_NO LIMIT 1");
     QVERIFY(first.step());
     QCOMPARE(lines[1],

@@ -212,7 +212,7 @@ bool ownerOnly(const QString &path)
 
 QVariant sqlValue(Database &db, const QString &sql, const QVariantList &binds)
 {
-    Statement st(db.handle(), sql);
+    Statement st(db.sqliteHandle(), sql);
     st.bindAll(binds);
     return st.step() ? st.value(0) : QVariant();
 }
@@ -235,7 +235,7 @@ void insertStudent(Database &db, double schoolNo, const QString &name, const QSt
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?%1").arg(i + 1);
-    Statement st(db.handle(), QStringLiteral("INSERT INTO Veriler (%1) VALUES (%2)")
+    Statement st(db.sqliteHandle(), QStringLiteral("INSERT INTO Veriler (%1) VALUES (%2)")
                                   .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
     st.bindAll(values);
     st.execute();
@@ -244,7 +244,7 @@ void insertStudent(Database &db, double schoolNo, const QString &name, const QSt
 
 void insertTeacher(Database &db, const QString &name, const QString &className, bool saved)
 {
-    Statement st(db.handle(), QStringLiteral("INSERT INTO ogretmenler (OGRETMEN_ADI, "
+    Statement st(db.sqliteHandle(), QStringLiteral("INSERT INTO ogretmenler (OGRETMEN_ADI, "
                                              "ESKI_ADI_SOYADI, SINIFI, KAYIT_DURUMU) VALUES "
                                              "(?1, ?2, ?3, ?4)"));
     st.bindAll({name, saved ? QVariant(name) : QVariant(), className.isEmpty() ? QVariant() : QVariant(className),
@@ -255,7 +255,7 @@ void insertTeacher(Database &db, const QString &name, const QString &className, 
 
 void insertClass(Database &db, const QString &name)
 {
-    Statement st(db.handle(), QStringLiteral("INSERT INTO Siniflar (SINIF_ADI) VALUES (?1)"));
+    Statement st(db.sqliteHandle(), QStringLiteral("INSERT INTO Siniflar (SINIF_ADI) VALUES (?1)"));
     st.bind(1, name);
     st.execute();
     db.notifyChanged();

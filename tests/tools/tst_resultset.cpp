@@ -17,15 +17,15 @@ namespace {
 int busyStatements(Database &db)
 {
     int busy = 0;
-    for (sqlite3_stmt *s = sqlite3_next_stmt(db.handle(), nullptr); s;
-         s = sqlite3_next_stmt(db.handle(), s))
+    for (sqlite3_stmt *s = sqlite3_next_stmt(db.sqliteHandle(), nullptr); s;
+         s = sqlite3_next_stmt(db.sqliteHandle(), s))
         busy += sqlite3_stmt_busy(s) ? 1 : 0;
     return busy;
 }
 
 void insertNumbered(Database &db, int count)
 {
-    Statement st(db.handle(),
+    Statement st(db.sqliteHandle(),
                  QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                                 "WHERE i < ?1) INSERT INTO Veriler (OB_OKUL_NO, OB_ADI_SOYADI, "
                                 "OB_SINIFI) SELECT i, 'Öğrenci ' || i, '9-A' FROM n"));
@@ -229,7 +229,7 @@ void TestResultSet::refusedTextChangesNothing()
     QCOMPARE(set.rowCount(), 0);
     QCOMPARE(sqlCount(f.db(), "SELECT COUNT(*) FROM Veriler WHERE ONAY = 1"), 0);
     QCOMPARE(sqlCount(f.db(), "SELECT COUNT(*) FROM Veriler"), 2);
-    QVERIFY(sqlite3_get_autocommit(f.db().handle()));
+    QVERIFY(sqlite3_get_autocommit(f.db().sqliteHandle()));
 }
 
 void TestResultSet::writingStatementWithRowsRunsOnce()
@@ -332,7 +332,7 @@ void TestResultSet::runningStatementStops()
              QString("Ayşe Yılmaz"));
     QCOMPARE(sqlCount(f.db(), "SELECT COUNT(*) FROM Siniflar"), 0);
     QVERIFY(!f.db().tableExists("sayilar"));
-    QVERIFY(sqlite3_get_autocommit(f.db().handle()));
+    QVERIFY(sqlite3_get_autocommit(f.db().sqliteHandle()));
     QCOMPARE(busyStatements(f.db()), 0);
 
     // The connection works on as before.

@@ -51,8 +51,8 @@ void run(TSerbestSQL &w, const QString &sql)
 int busyStatements(Database &db)
 {
     int busy = 0;
-    for (sqlite3_stmt *s = sqlite3_next_stmt(db.handle(), nullptr); s;
-         s = sqlite3_next_stmt(db.handle(), s))
+    for (sqlite3_stmt *s = sqlite3_next_stmt(db.sqliteHandle(), nullptr); s;
+         s = sqlite3_next_stmt(db.sqliteHandle(), s))
         busy += sqlite3_stmt_busy(s) ? 1 : 0;
     return busy;
 }
@@ -254,7 +254,7 @@ void TestSerbestSql::fieldListAndAddButtons()
 void TestSerbestSql::largeResultIsReadAsScrolled()
 {
     AppFixture f;
-    Statement fill(f.db().handle(),
+    Statement fill(f.db().sqliteHandle(),
                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
                    "20000) INSERT INTO Veriler (OB_OKUL_NO, OB_ADI_SOYADI) "
                    "SELECT i, 'Öğrenci ' || i FROM n");
@@ -276,14 +276,14 @@ void TestSerbestSql::largeResultIsReadAsScrolled()
     // Closing ends the read the result held.
     w.close();
     QCOMPARE(w.Serbest->outcome(), SqlWorker::Outcome::Closed);
-    Statement write(f.db().handle(), "DELETE FROM Veriler");
+    Statement write(f.db().sqliteHandle(), "DELETE FROM Veriler");
     QCOMPARE(write.execute(), 20000);
 }
 
 void TestSerbestSql::failedReadIsReportedOnce()
 {
     AppFixture f;
-    Statement fill(f.db().handle(),
+    Statement fill(f.db().sqliteHandle(),
                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
                    "5000) INSERT INTO Siniflar (SINIF_ADI) SELECT 'S' || i FROM n");
     fill.execute();
@@ -295,7 +295,7 @@ void TestSerbestSql::failedReadIsReportedOnce()
 
     // The rows further down can no longer be read: the grid's paint must not
     // stop on it; the window reports it after the paint and empties the grid.
-    Statement drop(f.db().handle(), "DROP TABLE Siniflar");
+    Statement drop(f.db().sqliteHandle(), "DROP TABLE Siniflar");
     drop.execute();
     w.DBGrid1->scrollToBottom();
     QTRY_COMPARE(f.messages.count(), 1);
@@ -356,7 +356,7 @@ void TestSerbestSql::endlessQueryShowsRowsAndStops()
     // The next statement runs, and the data file takes writes.
     run(w, "SELECT COUNT(*) FROM Veriler");
     QCOMPARE(w.panelText(0), rowCount + "1");
-    Statement write(f.db().handle(), "DELETE FROM Veriler");
+    Statement write(f.db().sqliteHandle(), "DELETE FROM Veriler");
     QCOMPARE(write.execute(), 3);
 }
 

@@ -198,7 +198,7 @@ void TestSqliteExtension::shellFindsWithTurkishLike()
             QStringLiteral("SELECT rowid FROM Veriler WHERE OB_ADI_SOYADI LIKE '%1' ORDER BY rowid")
                 .arg(QString::fromUtf8(pattern));
         QStringList program;
-        Statement st(data.database().handle(), sql);
+        Statement st(data.database().sqliteHandle(), sql);
         while (st.step())
             program << QString::number(st.int64(0));
         QVERIFY2(!program.isEmpty(), pattern);

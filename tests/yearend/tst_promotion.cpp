@@ -171,7 +171,7 @@ void TestPromotion::teacherGoesWithTheMoveWhenAsked()
     QList<promotion::PlanRow> rows = plan("11-A>12-A,10-A>11-A");
     rows[0].teacher = "Nilgün ERDEM"; // the second row names nobody
     apply(f.db(), promotion::automatic(*f.data().TSorgulama, rows, true));
-    Statement st(f.db().handle(),
+    Statement st(f.db().sqliteHandle(),
                  "SELECT group_concat(OB_OKUL_NO || ':' || OG1_SINIF_OGRETMENI, ' ') FROM "
                  "(SELECT * FROM Veriler ORDER BY OB_OKUL_NO)");
     QVERIFY(st.step());

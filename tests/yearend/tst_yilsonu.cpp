@@ -101,12 +101,12 @@ QString classes(Database &db)
 QString snapshot(Database &db)
 {
     QStringList rows;
-    Statement st(db.handle(), "SELECT OB_OKUL_NO, OB_SINIFI, OB_GECDI_KALDI, ONAY, "
+    Statement st(db.sqliteHandle(), "SELECT OB_OKUL_NO, OB_SINIFI, OB_GECDI_KALDI, ONAY, "
                               "OG1_SINIF_OGRETMENI FROM Veriler ORDER BY OB_OKUL_NO");
     while (st.step())
         rows << QStringLiteral("%1|%2|%3|%4|%5")
                     .arg(st.text(0), st.text(1), st.text(2), st.text(3), st.text(4));
-    Statement plan(db.handle(), "SELECT SN, A1, A2, A3 FROM yilsonu ORDER BY SN");
+    Statement plan(db.sqliteHandle(), "SELECT SN, A1, A2, A3 FROM yilsonu ORDER BY SN");
     while (plan.step())
         rows << QStringLiteral("plan %1 %2 %3 %4")
                     .arg(plan.text(0), plan.text(1), plan.text(2), plan.text(3));
@@ -357,7 +357,7 @@ void TestYilsonu::planRows()
     y.addRow("12-A", "MEZUN");
     y.addRow("11-A", "12-A");
     QCOMPARE(y.f.messages.count(), 0);
-    Statement st(y.f.db().handle(),
+    Statement st(y.f.db().sqliteHandle(),
                  "SELECT A1, A2, A3, SQL_KOD, OGRETMEN FROM yilsonu ORDER BY SN");
     QStringList rows;
     while (st.step())
@@ -1028,7 +1028,7 @@ void TestYilsonu::demoSchoolPromotedAndRestored()
     };
     QMap<qint64, Student> before;
     {
-        Statement st(f.db().handle(), "SELECT OB_OKUL_NO, OB_SINIFI, OB_GECDI_KALDI FROM Veriler");
+        Statement st(f.db().sqliteHandle(), "SELECT OB_OKUL_NO, OB_SINIFI, OB_GECDI_KALDI FROM Veriler");
         while (st.step())
             before.insert(qint64(st.real(0)), {st.text(1), st.int64(2) != 0});
     }
@@ -1060,7 +1060,7 @@ void TestYilsonu::demoSchoolPromotedAndRestored()
 
     QMap<qint64, QString> after;
     {
-        Statement st(f.db().handle(), "SELECT OB_OKUL_NO, OB_SINIFI FROM Veriler");
+        Statement st(f.db().sqliteHandle(), "SELECT OB_OKUL_NO, OB_SINIFI FROM Veriler");
         while (st.step())
             after.insert(qint64(st.real(0)), st.text(1));
     }
