@@ -7,7 +7,9 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFI
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "cmake --install failed: ${rc}")
 endif()
-set(expected bin/velmora share/applications/velmora.desktop ${EXTENSION})
+set(expected bin/velmora share/applications/velmora.desktop
+    share/applications/velmora-kilavuz.desktop share/velmora/kilavuz/index.html
+    share/velmora/kilavuz/resimler/main_window.png ${EXTENSION})
 foreach(size 16 22 24 32 48 64 128 256)
     list(APPEND expected share/icons/hicolor/${size}x${size}/apps/velmora.png)
 endforeach()

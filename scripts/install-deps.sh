@@ -5,7 +5,7 @@ set -e
 PACKAGES="g++ make cmake pkg-config qt6-base-dev qt6-base-dev-tools \
 qt6-translations-l10n libsqlite3-dev libgl-dev libbenchmark-dev fonts-liberation2 \
 fontconfig xvfb openbox xdotool x11-utils pxlib-dev libfreexl-dev libminizip-dev dpkg-dev \
-poppler-utils sqlite3 python3 python3-xlwt python3-openpyxl python3-olefile"
+poppler-utils sqlite3 python3 python3-xlwt python3-openpyxl python3-olefile python3-markdown"
 missing=""
 for p in $PACKAGES; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

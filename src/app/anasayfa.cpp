@@ -2,11 +2,13 @@
 
 #include "app/background.h"
 #include "app/context.h"
+#include "app/help.h"
 #include "data/classlist.h"
 #include "data/datalar.h"
 #include "dataset/database.h"
 #include "dataset/dataset.h"
 #include "dbui/guard.h"
+#include "dbui/helpguide.h"
 #include "dbui/linklabel.h"
 #include "dbui/messages.h"
 #include "dbui/windowhelpers.h"
@@ -154,6 +156,14 @@ Tfrm_anasayfa::Tfrm_anasayfa(QWidget *parent) : QWidget(parent, windowhelpers::f
     PARADOXVERILERINIAKTAR1->setObjectName(QStringLiteral("PARADOXVERILERINIAKTAR1"));
     connect(PARADOXVERILERINIAKTAR1, &QAction::triggered, this,
             guarded([this] { PARADOXVERILERINIAKTAR1Click(); }));
+
+    PopupMenu1->addSeparator();
+    YARDIM1 = PopupMenu1->addAction(QStringLiteral("YARDIM"));
+    YARDIM1->setObjectName(QStringLiteral("YARDIM1"));
+    YARDIM1->setShortcut(QKeySequence(Qt::Key_F1));
+    YARDIM1->setShortcutVisibleInContextMenu(true);
+    connect(YARDIM1, &QAction::triggered, this,
+            guarded([this] { helpguide::open(help::pageOf(this)); }));
 
     windowhelpers::centerOnScreen(this);
 }

@@ -47,6 +47,7 @@ public:
     QAction *YEDEKTENGERIYUKLE1 = nullptr;
     QAction *SINIFLISTESIAL1 = nullptr;
     QAction *PARADOXVERILERINIAKTAR1 = nullptr;
+    QAction *YARDIM1 = nullptr;
 
     void RzLabel1Click();
     void RzLabel2Click();

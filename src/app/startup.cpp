@@ -3,6 +3,7 @@
 #include "app/anasayfa.h"
 #include "app/context.h"
 #include "app/folderlock.h"
+#include "app/help.h"
 #include "app/mainloop.h"
 #include "data/datalar.h"
 #include "data/demodata.h"
@@ -363,6 +364,7 @@ int runProgram(QApplication &application, const StartupOptions &options)
             demodata::fill(data);
         }
         AppContext context(paths);
+        help::install(application);
         // Closing the main window ends the program, whatever else is open.
         EndWithWindow end(context.frm_anasayfa);
         context.frm_anasayfa->show();

@@ -83,9 +83,10 @@ void TestImportWindow::menuItem()
 {
     AppFixture f;
     const QList<QAction *> actions = f.context().frm_anasayfa->PopupMenu1->actions();
-    QCOMPARE(actions.last()->objectName(), QStringLiteral("PARADOXVERILERINIAKTAR1"));
-    QCOMPARE(actions.last()->text(), QStringLiteral("PARADOX VERİLERİNİ AKTAR"));
-    QVERIFY(actions.indexOf(f.context().frm_anasayfa->SERBESTSQL1) < actions.size() - 1);
+    QAction *item = f.context().frm_anasayfa->PARADOXVERILERINIAKTAR1;
+    QVERIFY(actions.contains(item));
+    QCOMPARE(item->text(), QStringLiteral("PARADOX VERİLERİNİ AKTAR"));
+    QVERIFY(actions.indexOf(f.context().frm_anasayfa->SERBESTSQL1) < actions.indexOf(item));
 }
 
 void TestImportWindow::importsTheChosenFolder()
